@@ -1,0 +1,20 @@
+// The record kept for one setting: plain text, "#-#-#", and the decimal checksum of
+// the plain text. What is stored is the record scrambled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexlo {
+
+inline constexpr std::u16string_view kRecordSeparator = u"#-#-#";
+
+// The record, not yet scrambled.
+std::u16string BuildStoredRecord(std::u16string_view value);
+
+// The plain text of an unscrambled record, or nothing when the record has not exactly
+// one separator or its checksum (a plain decimal number) does not match.
+std::optional<std::u16string> ParseStoredRecord(std::u16string_view record);
+
+}  // namespace vexlo
