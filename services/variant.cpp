@@ -80,6 +80,8 @@ std::u16string Variant::TextForm() const {
       return NumberText(AsNumber());
     case Kind::Text:
       return AsText();
+    case Kind::Object:
+      return AsObjectText();
   }
   return u"";
 }

@@ -27,6 +27,7 @@ TEST(Variant, TextFormIsWhatATextParameterReceives) {
       {Variant(u"text"), u"text"},
       {Variant::Currency(12345), u"1.2345"},
       {Variant::Currency(-10000), u"-1"},
+      {Variant::Object(u"1,2"), u"1,2"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(value.TextForm(), text);
 }

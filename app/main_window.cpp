@@ -1,0 +1,170 @@
+#include "app/main_window.h"
+
+#include <array>
+
+#include "app/page_settings.h"
+#include "services/numbers.h"
+#include "services/registry_store.h"
+#include "services/split_text.h"
+#include "services/text.h"
+
+namespace vexlo {
+namespace {
+
+constexpr int kClientWidth = 667;
+constexpr int kClientHeight = 222;
+constexpr char16_t kProgressSquare = u'\u25AA';
+constexpr size_t kProgressWrap = 60;
+
+constexpr std::u16string_view kFailureText = u"您的网络不给力，点“重试”重新加载，点击“取消”退出程序";
+constexpr std::u16string_view kFailureCaption = u"网络故障";
+
+// The page's verbs, in their fixed order.
+constexpr std::array<std::u16string_view, 25> kQxFormVerbs = {
+    u"move",   u"refresh", u"quit",   u"focus", u"max",     u"normal",  u"small", u"min",   u"pin",
+    u"unpin",  u"hook",    u"unhook", u"run",   u"unrun",   u"isrun",   u"resize", u"unresize",
+    u"default", u"cpu",    u"CtrlC",  u"version", u"clear", u"notify",  u"mark",  u"del"};
+
+enum class TQxForm { move, refresh, quit, focus, max, normal, small, min, pin, unpin, hook, unhook, run, unrun,
+                     isrun, resize, unresize, default_, cpu, CtrlC, version, clear, notify, mark, del };
+
+constexpr std::array<std::u16string_view, 3> kQxModes = {u"single", u"line", u"point"};
+
+// The ordinal of name among names (ASCII case ignored, same length), or nothing.
+template <size_t N>
+std::optional<size_t> Ordinal(const std::array<std::u16string_view, N>& names, std::u16string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (EqualsIgnoringAsciiCase(name, names[i])) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TFmMain::TFmMain(Services services, std::string startPage)
+    : services_(services), startPage_(std::move(startPage)), gate_(services.post), external_(services.store) {}
+
+void TFmMain::FormCreate() {
+  const auto screen = services_.view.Screen();
+  services_.view.MoveTo(RoundHalfEven((screen.width - kClientWidth) / 2.0),
+                        RoundHalfEven((screen.height - kClientHeight) / 2.0));
+  external_.OnQXFormExternal = [this](const std::u16string& func) { return QxFormExternal(func); };
+  external_.OnQXSetExternal = [this](const std::u16string& func, Variant param) { return QxSetExternal(func, param); };
+  external_.OnQXInsertExternal = [this](const std::u16string& text) { return QxInsertExternal(text); };
+  services_.browser.Navigate(startPage_);
+}
+
+void TFmMain::QXWebProgressChange() {
+  if (!loadHandlersAttached_ || !startPanelPresent_) return;
+  progressCaption_ += kProgressSquare;
+  if (progressCaption_.size() == kProgressWrap) progressCaption_ = std::u16string(1, kProgressSquare);
+  services_.view.SetProgressCaption(progressCaption_);
+}
+
+void TFmMain::QXWebDocumentComplete() {
+  if (!loadHandlersAttached_ || offset_ || closing_) return;
+  try {
+    std::u16string settings;
+    {
+      auto call = gate_.Enter();
+      settings = services_.browser.ReadPageVariable(u"qx");
+    }
+    ApplyPageSettings(settings);
+    loadHandlersAttached_ = false;
+    if (startPanelPresent_) {
+      services_.view.FreeStartPanel();
+      startPanelPresent_ = false;
+    }
+    RestoreInsertSettings();
+  } catch (const std::exception&) {
+    if (services_.view.AskRetryOrCancel(std::u16string(kFailureText), std::u16string(kFailureCaption)) ==
+        platform::FailureAnswer::Retry) {
+      if (startPanelPresent_) {
+        progressCaption_ = std::u16string(1, kProgressSquare);
+        services_.view.SetProgressCaption(progressCaption_);
+      }
+      services_.browser.Reload();
+    } else {
+      Close();
+    }
+  }
+}
+
+void TFmMain::ApplyPageSettings(const std::u16string& settings) {
+  // The record exists before anything can fail: a bad string is not retried.
+  offset_.emplace();
+  const PageSettings parsed = ParsePageSettings(settings);
+  offset_->NormalWidth = parsed.normalWidth;
+  offset_->NormalHeight = parsed.normalHeight;
+  offset_->MinWidth = parsed.minWidth;
+  offset_->MinHeight = parsed.minHeight;
+  offset_->Border = parsed.border;
+  offset_->Radius = parsed.radius;
+}
+
+void TFmMain::RestoreInsertSettings() {
+  insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, LoadRegValue(services_.store, u"insertMode")).value_or(0));
+  const auto target = SplitText(LoadRegValue(services_.store, u"insertTarget"), u",");
+  if (target.size() == 3) {
+    targetKind_ = target[0];
+    targetName_ = target[1];
+  }
+}
+
+Variant TFmMain::PageCall(bridge::Method method, std::vector<Variant> args) {
+  auto call = gate_.Enter();
+  return external_.Invoke(method, std::move(args));
+}
+
+Variant TFmMain::QxFormExternal(const std::u16string& func) {
+  const auto verb = Ordinal(kQxFormVerbs, func);
+  if (!verb) return Variant();
+  switch (static_cast<TQxForm>(*verb)) {
+    case TQxForm::refresh:
+      services_.browser.Reload();
+      return Variant();
+    case TQxForm::quit:
+      Close();
+      return Variant();
+    case TQxForm::version:
+      return Variant::Currency(2013'2300);
+    default:
+      throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
+  }
+}
+
+Variant TFmMain::QxSetExternal(const std::u16string& func, const Variant&) {
+  throw std::runtime_error("QxSet(\"" + ToUtf8(func) + "\") is not available yet");
+}
+
+Variant TFmMain::QxInsertExternal(const std::u16string&) {
+  // Inserting into another application comes later: until then no target window is found.
+  return Variant(false);
+}
+
+void TFmMain::RequestClose() {
+  gate_.RunWhenIdle([this] { Close(); });
+}
+
+void TFmMain::Close() {
+  if (closing_) return;
+  closing_ = true;
+  FormClose();
+  services_.view.DestroyAndQuit();
+}
+
+void TFmMain::FormClose() {
+  CallPage(u"QxClose");
+  offset_.reset();
+}
+
+void TFmMain::CallPage(std::u16string_view function) {
+  auto call = gate_.Enter();
+  try {
+    services_.browser.CallPageFunction(function);
+  } catch (const std::exception&) {
+    // The page's own close or insert function failing changes nothing for the host.
+  }
+}
+
+}  // namespace vexlo

@@ -1,0 +1,77 @@
+// TFmMain: the main window's behaviour. Start-up, loading the start page, the
+// page's window verbs, and the orderly close. Every native effect goes through the
+// platform views.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/call_gate.h"
+#include "app/offset.h"
+#include "bridge/qx_external.h"
+#include "platform/browser_view.h"
+#include "platform/main_window_view.h"
+#include "platform/shell_folders.h"
+#include "platform/value_store.h"
+
+namespace vexlo {
+
+class TFmMain {
+ public:
+  struct Services {
+    platform::MainWindowView& view;
+    platform::BrowserView& browser;
+    platform::ValueStore& store;
+    platform::ShellFolders& folders;
+    std::function<void(CallGate::Task)> post;  // runs a task later from the main loop
+  };
+
+  TFmMain(Services services, std::string startPage);
+
+  // Centres the window, wires the external object's events and opens the start page.
+  void FormCreate();
+
+  // Browser events.
+  void QXWebProgressChange();
+  void QXWebDocumentComplete();
+
+  // A call of the page into window.external; throws what reaches the page as a script exception.
+  Variant PageCall(bridge::Method method, std::vector<Variant> args);
+
+  // The page's three window-level calls.
+  Variant QxFormExternal(const std::u16string& func);
+  Variant QxSetExternal(const std::u16string& func, const Variant& param);
+  Variant QxInsertExternal(const std::u16string& text);
+
+  // A close asked for from outside (the window manager, the tray): waits for any call in progress.
+  void RequestClose();
+  // Closes now: the page's QxClose, then the window goes and the program ends.
+  void Close();
+
+  const std::optional<TOffset>& Offset() const { return offset_; }
+  CallGate& Gate() { return gate_; }
+
+ private:
+  void FormClose();
+  void ApplyPageSettings(const std::u16string& settings);
+  void CallPage(std::u16string_view function);
+  void RestoreInsertSettings();
+
+  Services services_;
+  std::string startPage_;
+  CallGate gate_;
+  bridge::TQXExternal external_;
+  std::optional<TOffset> offset_;
+  std::u16string progressCaption_ = u"\u25AA";
+  bool loadHandlersAttached_ = true;
+  bool startPanelPresent_ = true;
+  bool closing_ = false;
+
+  // Insert settings, restored from the store once the page has loaded.
+  uint8_t insertMode_ = 0;
+  std::u16string targetKind_ = u"0";
+  std::u16string targetName_ = u"CAD";
+};
+
+}  // namespace vexlo

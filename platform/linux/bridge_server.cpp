@@ -1,0 +1,222 @@
+#include "platform/linux/bridge_server.h"
+
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <poll.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "services/text.h"
+
+namespace vexlo::linux_backend {
+
+using bridge::HostCall;
+using bridge::HostOperation;
+using bridge::Message;
+using bridge::Reply;
+
+struct BridgeServer::Connection {
+  BridgeServer* server = nullptr;
+  int fd = -1;
+  guint watch = 0;
+  bool authenticated = false;
+  bool alive = true;
+  bridge::FrameReader reader;
+};
+
+namespace {
+
+std::string RandomToken() {
+  unsigned char bytes[32];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    throw std::runtime_error("no random numbers for the bridge token");
+  }
+  static const char* hex = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += hex[b >> 4];
+    token += hex[b & 15];
+  }
+  return token;
+}
+
+bool SameToken(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < a.size(); ++i) difference |= a[i] ^ b[i];
+  return difference == 0;
+}
+
+}  // namespace
+
+BridgeServer::BridgeServer(std::string trustedOrigin, PageCallHandler onPageCall)
+    : trustedOrigin_(std::move(trustedOrigin)), onPageCall_(std::move(onPageCall)), token_(RandomToken()) {
+  const char* runtime = g_get_user_runtime_dir();  // $XDG_RUNTIME_DIR, else the cache folder
+  g_mkdir_with_parents(runtime, 0700);
+  std::string pattern = std::string(runtime) + "/vexlo-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create the bridge folder in " + std::string(runtime));
+  folder_ = pattern;  // mkdtemp makes it 0700
+  socketPath_ = folder_ + "/bridge.sock";
+
+  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath_.size() >= sizeof address.sun_path) throw std::runtime_error("the bridge socket path is too long");
+  std::strcpy(address.sun_path, socketPath_.c_str());
+  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, 8) != 0) {
+    throw std::runtime_error("cannot listen on " + socketPath_ + ": " + std::strerror(errno));
+  }
+  listenWatch_ = g_unix_fd_add(listenFd_, G_IO_IN, OnAccept, this);
+}
+
+BridgeServer::~BridgeServer() {
+  for (auto& connection : connections_) {
+    if (connection->watch) g_source_remove(connection->watch);
+    if (connection->fd >= 0) close(connection->fd);
+  }
+  if (listenWatch_) g_source_remove(listenWatch_);
+  if (listenFd_ >= 0) close(listenFd_);
+  unlink(socketPath_.c_str());
+  rmdir(folder_.c_str());
+}
+
+gboolean BridgeServer::OnAccept(gint, GIOCondition, gpointer self) {
+  auto* server = static_cast<BridgeServer*>(self);
+  for (;;) {
+    const int fd = accept4(server->listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) break;
+    // Only a process of this user can reach the private folder; the token proves
+    // it is the web process that was given it.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+      close(fd);
+      continue;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->server = server;
+    connection->fd = fd;
+    GSource* source = g_unix_fd_source_new(fd, G_IO_IN);
+    // The page's nested calls arrive on this socket while the host waits in a nested loop.
+    g_source_set_can_recurse(source, TRUE);
+    g_source_set_callback(source, G_SOURCE_FUNC(OnReadable), connection.get(), nullptr);
+    connection->watch = g_source_attach(source, nullptr);
+    g_source_unref(source);
+    server->connections_.push_back(std::move(connection));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean BridgeServer::OnReadable(gint, GIOCondition, gpointer data) {
+  auto* connection = static_cast<Connection*>(data);
+  BridgeServer* server = connection->server;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(connection->fd, buffer, sizeof buffer);
+    if (n > 0) {
+      connection->reader.Append(buffer, n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    server->Drop(*connection);  // the web process has gone
+    return G_SOURCE_REMOVE;
+  }
+  try {
+    while (connection->alive) {
+      auto message = connection->reader.Next();
+      if (!message) break;
+      server->Handle(*connection, std::move(*message));
+    }
+  } catch (const std::exception&) {
+    server->Drop(*connection);
+    return G_SOURCE_REMOVE;
+  }
+  return connection->alive ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+void BridgeServer::Handle(Connection& connection, Message message) {
+  if (!connection.authenticated) {
+    const auto* hello = std::get_if<bridge::Hello>(&message);
+    if (hello == nullptr || !SameToken(hello->token, token_)) throw bridge::WireError("not our web process");
+    connection.authenticated = true;
+    return;
+  }
+  if (std::holds_alternative<bridge::PageReady>(message)) {
+    page_ = &connection;
+  } else if (auto* call = std::get_if<bridge::PageCall>(&message)) {
+    Reply reply{call->id, false, Variant(), u""};
+    if (ToUtf8(call->origin) != trustedOrigin_ || call->method >= bridge::kMethods.size()) {
+      reply.error = u"window.external is not available to this document";
+    } else {
+      try {
+        reply.result = onPageCall_(static_cast<bridge::Method>(call->method), std::move(call->args));
+        reply.ok = true;
+      } catch (const std::exception& error) {
+        reply.error = FromUtf8(error.what());
+      }
+    }
+    if (connection.alive) Send(connection, reply);
+  } else if (auto* reply = std::get_if<Reply>(&message)) {
+    replies_[reply->id] = std::move(*reply);
+  }
+}
+
+void BridgeServer::Send(Connection& connection, const Message& message) {
+  const std::string frame = bridge::EncodeFrame(message);
+  size_t sent = 0;
+  while (sent < frame.size()) {
+    const ssize_t n = write(connection.fd, frame.data() + sent, frame.size() - sent);
+    if (n > 0) {
+      sent += n;
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd wait{connection.fd, POLLOUT, 0};
+      poll(&wait, 1, 1000);
+    } else {
+      Drop(connection);
+      return;
+    }
+  }
+}
+
+void BridgeServer::Drop(Connection& connection) {
+  if (!connection.alive) return;
+  connection.alive = false;
+  if (page_ == &connection) page_ = nullptr;
+  if (connection.watch) g_source_remove(connection.watch);
+  connection.watch = 0;
+  close(connection.fd);
+  connection.fd = -1;
+}
+
+Reply BridgeServer::CallPage(HostOperation operation, std::u16string_view name) {
+  Connection* page = page_;
+  if (page == nullptr || !page->alive) throw std::runtime_error("no page of the service is loaded");
+  const uint32_t id = nextId_++;
+  Send(*page, HostCall{id, operation, std::u16string(name)});
+  while (!replies_.contains(id)) {
+    if (!page->alive) throw std::runtime_error("the page went away during the call");
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  Reply reply = std::move(replies_[id]);
+  replies_.erase(id);
+  if (!reply.ok) throw std::runtime_error(ToUtf8(reply.error));
+  return reply;
+}
+
+std::u16string BridgeServer::ReadVariable(std::u16string_view name) {
+  return CallPage(HostOperation::ReadVariable, name).result.TextForm();
+}
+
+void BridgeServer::CallFunction(std::u16string_view name) { CallPage(HostOperation::CallFunction, name); }
+
+}  // namespace vexlo::linux_backend

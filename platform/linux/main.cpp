@@ -1,0 +1,77 @@
+// The program's entry on Linux: GTK on X11, the browser and its bridge, TFmMain.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/service_url.h"
+#include "platform/linux/bridge_server.h"
+#include "platform/linux/gtk_main_window.h"
+#include "platform/linux/sqlite_value_store.h"
+#include "platform/linux/webkit_browser.h"
+#include "platform/linux/xdg_folders.h"
+
+namespace {
+
+std::string ExtensionFolder() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "webext").string();
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  using namespace vexlo;
+  using namespace vexlo::linux_backend;
+
+  const char* configured = std::getenv("VEXLO_SERVICE_URL");
+  ServiceUrl service;
+  try {
+    service = ParseServiceUrl(configured && *configured ? configured : VEXLO_SERVICE_URL);
+  } catch (const ServiceUrlError& error) {
+    std::fprintf(stderr, "vexlo: %s\n", error.what());
+    return 2;
+  }
+
+  // The window placement, shapes and hotkeys are X11's; WebKit's own compositing is not needed.
+  gdk_set_allowed_backends("x11");
+  gtk_init(&argc, &argv);
+
+  SqliteValueStore store(SqliteValueStore::DefaultFile());
+  XdgShellFolders folders;
+  std::unique_ptr<TFmMain> fmMain;
+
+  GtkMainWindow window([&] { fmMain->RequestClose(); });
+  BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
+    return fmMain->PageCall(method, std::move(args));
+  });
+  WebKitBrowser browser(bridge, ExtensionFolder(),
+                        {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); }});
+  window.SetBrowserWidget(browser.Widget());
+
+  auto post = [](CallGate::Task task) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<CallGate::Task*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        new CallGate::Task(std::move(task)), +[](gpointer data) { delete static_cast<CallGate::Task*>(data); });
+  };
+  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store, folders, post}, service.StartPage());
+  fmMain->FormCreate();
+  window.ShowWindow();
+  gtk_main();
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vexlo: %s\n", error.what());
+    return 1;
+  }
+}

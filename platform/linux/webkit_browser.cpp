@@ -1,0 +1,70 @@
+#include "platform/linux/webkit_browser.h"
+
+#include "platform/linux/xdg_folders.h"
+
+namespace vexlo::linux_backend {
+namespace {
+
+// The page shows no scroll bars, as the service's pages are laid out for the window.
+constexpr const char* kNoScrollBars =
+    "html, body { overflow: hidden !important; } ::-webkit-scrollbar { display: none !important; }";
+
+}  // namespace
+
+WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events)
+    : bridge_(bridge), events_(std::move(events)) {
+  const std::string data = (DataHome() / "vexlo" / "webkit").string();
+  const std::string cache = (CacheHome() / "vexlo" / "webkit").string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  webkit_website_data_manager_set_tls_errors_policy(manager, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_web_extensions_directory(context, extensionFolder.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new("(sss)", bridge.SocketPath().c_str(), bridge.Token().c_str(),
+                             bridge.TrustedOrigin().c_str()));
+  webkit_web_context_add_path_to_sandbox(context, bridge.Folder().c_str(), FALSE);
+  webkit_web_context_add_path_to_sandbox(context, extensionFolder.c_str(), TRUE);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(content, sheet);
+  webkit_user_style_sheet_unref(sheet);
+
+  view_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  g_object_unref(context);
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+  g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+}
+
+void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<WebKitBrowser*>(self)->events_.documentComplete();
+}
+
+void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {
+  static_cast<WebKitBrowser*>(self)->events_.progressChange();
+}
+
+gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+  // No engine error page: the start-up panel stays up and the host asks the user.
+  return TRUE;
+}
+
+void WebKitBrowser::Navigate(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+
+void WebKitBrowser::Reload() { webkit_web_view_reload(view_); }
+
+std::u16string WebKitBrowser::ReadPageVariable(std::u16string_view name) { return bridge_.ReadVariable(name); }
+
+void WebKitBrowser::CallPageFunction(std::u16string_view name) { bridge_.CallFunction(name); }
+
+}  // namespace vexlo::linux_backend

@@ -1,0 +1,46 @@
+// The browser control on WebKitGTK: one web view, the web-process extension that
+// gives the service's documents window.external, and the page's load events.
+//
+// Implements: navigation, reload, progress and document-complete events, calls into
+// the page over the bridge, no scroll bars, certificate errors as load failures.
+// Cannot: a 3-D border (WebKit draws none anyway).
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/browser_view.h"
+#include "platform/linux/bridge_server.h"
+
+namespace vexlo::linux_backend {
+
+class WebKitBrowser : public platform::BrowserView {
+ public:
+  struct Events {
+    std::function<void()> progressChange;
+    std::function<void()> documentComplete;
+  };
+
+  // extensionFolder: where the web-process extension's shared library lives.
+  WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events);
+
+  GtkWidget* Widget() const { return GTK_WIDGET(view_); }
+
+  void Navigate(const std::string& url) override;
+  void Reload() override;
+  std::u16string ReadPageVariable(std::u16string_view name) override;
+  void CallPageFunction(std::u16string_view name) override;
+
+ private:
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void OnProgress(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+
+  BridgeServer& bridge_;
+  Events events_;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace vexlo::linux_backend
