@@ -50,6 +50,9 @@ class TFmMain {
   void Close();
 
   const std::optional<TOffset>& Offset() const { return offset_; }
+  uint8_t InsertMode() const { return insertMode_; }
+  const std::u16string& TargetKind() const { return targetKind_; }
+  const std::u16string& TargetName() const { return targetName_; }
   CallGate& Gate() { return gate_; }
 
  private:

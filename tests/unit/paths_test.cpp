@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/print_variant.h"
+
 #include "tests/fakes/fake_shell_folders.h"
 
 namespace vexlo {

@@ -1,0 +1,201 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/print_variant.h"
+
+#include <deque>
+
+#include "services/registry_store.h"
+#include "tests/fakes/fake_shell_folders.h"
+#include "tests/fakes/memory_value_store.h"
+
+namespace vexlo {
+namespace {
+
+struct FakeView : platform::MainWindowView {
+  platform::ScreenMetrics screen{1366, 768, 740};
+  std::pair<int, int> position{-1, -1};
+  std::u16string progress = u"▪";
+  bool startPanel = true;
+  bool destroyed = false;
+  std::deque<platform::FailureAnswer> answers;
+  int boxes = 0;
+  std::u16string boxText, boxCaption;
+  std::function<void()> duringBox;
+
+  platform::ScreenMetrics Screen() override { return screen; }
+  void MoveTo(int left, int top) override { position = {left, top}; }
+  void ShowWindow() override {}
+  void SetProgressCaption(const std::u16string& caption) override { progress = caption; }
+  void FreeStartPanel() override { startPanel = false; }
+  platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override {
+    ++boxes;
+    boxText = text;
+    boxCaption = caption;
+    if (duringBox) duringBox();
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void DestroyAndQuit() override { destroyed = true; }
+};
+
+struct FakeBrowser : platform::BrowserView {
+  std::string url;
+  int reloads = 0;
+  std::optional<std::u16string> qx;  // nothing: the page has no qx
+  std::vector<std::u16string> called;
+  std::function<void()> onQxClose;
+
+  void Navigate(const std::string& to) override { url = to; }
+  void Reload() override { ++reloads; }
+  std::u16string ReadPageVariable(std::u16string_view name) override {
+    if (name != u"qx" || !qx) throw std::runtime_error("the page has no qx");
+    return *qx;
+  }
+  void CallPageFunction(std::u16string_view name) override {
+    called.emplace_back(name);
+    if (name == u"QxClose" && onQxClose) onQxClose();
+    if (name == u"QxClose" && !qx) throw std::runtime_error("no page");
+  }
+};
+
+class MainWindow : public ::testing::Test {
+ protected:
+  FakeView view;
+  FakeBrowser browser;
+  testing::MemoryValueStore store;
+  testing::FakeShellFolders folders{platform::PathStyle::Posix};
+  std::vector<CallGate::Task> posted;
+  TFmMain fmMain{{view, browser, store, folders, [this](CallGate::Task task) { posted.push_back(std::move(task)); }},
+                 "http://127.0.0.1:9/apps/vlo/index.html"};
+  void SetUp() override { fmMain.FormCreate(); }
+  static constexpr const char16_t* kGoodQx = u"800;600;60;200;-80;150;clWhite;0;0;320;560";
+
+  Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
+};
+
+TEST_F(MainWindow, StartsCentredAndOpensTheStartPage) {
+  for (const auto& [screen, left, top] : {std::tuple{platform::ScreenMetrics{1366, 768, 740}, 350, 273},
+                                          std::tuple{platform::ScreenMetrics{1920, 1080, 1050}, 626, 429}}) {
+    view.screen = screen;
+    fmMain.FormCreate();  // again, on another screen
+    EXPECT_EQ(view.position, std::pair(left, top));
+  }
+  EXPECT_EQ(browser.url, "http://127.0.0.1:9/apps/vlo/index.html");
+}
+
+TEST_F(MainWindow, ProgressGrowsAndWrapsBeforeSixty) {
+  for (int i = 0; i < 58; ++i) fmMain.QXWebProgressChange();
+  EXPECT_EQ(view.progress.size(), 59u);
+  fmMain.QXWebProgressChange();
+  EXPECT_EQ(view.progress, u"▪");
+}
+
+TEST_F(MainWindow, TheFirstCompletedDocumentAppliesQxOnce) {
+  browser.qx = kGoodQx;
+  ASSERT_TRUE(SaveRegValue(store, u"insertMode", u"LINE"));
+  ASSERT_TRUE(SaveRegValue(store, u"insertTarget", u"1,Notepad,x"));
+  fmMain.QXWebDocumentComplete();
+  ASSERT_TRUE(fmMain.Offset());
+  EXPECT_EQ(fmMain.InsertMode(), 1);
+  EXPECT_EQ(fmMain.TargetKind(), u"1");
+  EXPECT_EQ(fmMain.TargetName(), u"Notepad");
+  EXPECT_EQ(fmMain.Offset()->NormalWidth, 800);
+  EXPECT_FALSE(view.startPanel);
+  EXPECT_EQ(view.boxes, 0);
+  browser.qx = u"broken";  // later documents are not looked at
+  fmMain.QXWebDocumentComplete();
+  EXPECT_EQ(fmMain.Offset()->NormalWidth, 800);
+  EXPECT_EQ(view.boxes, 0);
+}
+
+TEST_F(MainWindow, AMissingQxAsksAndRetryReloads) {
+  view.answers = {platform::FailureAnswer::Retry};
+  for (int i = 0; i < 5; ++i) fmMain.QXWebProgressChange();
+  fmMain.QXWebDocumentComplete();
+  EXPECT_EQ(view.boxes, 1);
+  EXPECT_EQ(view.boxText, u"您的网络不给力，点“重试”重新加载，点击“取消”退出程序");
+  EXPECT_EQ(view.boxCaption, u"网络故障");
+  EXPECT_EQ(browser.reloads, 1);
+  EXPECT_EQ(view.progress, u"▪");
+  EXPECT_TRUE(view.startPanel);
+  EXPECT_FALSE(fmMain.Offset());
+
+  browser.qx = kGoodQx;  // the server is up again
+  fmMain.QXWebDocumentComplete();
+  EXPECT_TRUE(fmMain.Offset());
+  EXPECT_FALSE(view.startPanel);
+}
+
+TEST_F(MainWindow, ABadQxIsNotRetriedAndCancelCloses) {
+  browser.qx = u"";
+  view.answers = {platform::FailureAnswer::Retry, platform::FailureAnswer::Cancel};
+  fmMain.QXWebDocumentComplete();
+  EXPECT_EQ(view.boxes, 1);
+  EXPECT_TRUE(fmMain.Offset());  // created before the string failed
+  browser.qx = kGoodQx;
+  fmMain.QXWebDocumentComplete();  // nothing more happens
+  EXPECT_EQ(view.boxes, 1);
+  EXPECT_TRUE(view.startPanel);
+
+  TFmMain other{{view, browser, store, folders, [](CallGate::Task) {}}, "x"};
+  browser.qx.reset();
+  other.QXWebDocumentComplete();
+  EXPECT_EQ(view.boxes, 2);
+  EXPECT_TRUE(view.destroyed);
+  EXPECT_EQ(browser.called, std::vector<std::u16string>{u"QxClose"});
+}
+
+TEST_F(MainWindow, StoredInsertSettingsOfTheWrongShapeAreIgnored) {
+  browser.qx = kGoodQx;
+  ASSERT_TRUE(SaveRegValue(store, u"insertMode", u"dot"));
+  ASSERT_TRUE(SaveRegValue(store, u"insertTarget", u"1,Notepad,"));  // two pieces: the empty last one does not count
+  fmMain.QXWebDocumentComplete();
+  EXPECT_EQ(fmMain.InsertMode(), 0);
+  EXPECT_EQ(fmMain.TargetKind(), u"0");
+  EXPECT_EQ(fmMain.TargetName(), u"CAD");
+}
+
+TEST_F(MainWindow, VerbsDispatchByNameInAnyCase) {
+  EXPECT_EQ(Form(u"version"), Variant::Currency(20132300));
+  EXPECT_EQ(Form(u"VERSION"), Variant::Currency(20132300));
+  EXPECT_EQ(Form(u"ver"), Variant());
+  EXPECT_EQ(Form(u"version "), Variant());
+  EXPECT_EQ(Form(u"REFRESH"), Variant());
+  EXPECT_EQ(browser.reloads, 1);
+  EXPECT_THROW(Form(u"max"), std::runtime_error);  // not yet built: says so
+  EXPECT_THROW(fmMain.PageCall(bridge::Method::QxSet, {Variant(u"mode"), Variant(u"line")}), std::runtime_error);
+  EXPECT_EQ(fmMain.PageCall(bridge::Method::QxInsert, {Variant(u"x")}), Variant(false));
+}
+
+TEST_F(MainWindow, QuitCallsTheCloseFunctionFirstAndOnlyOnce) {
+  browser.qx = kGoodQx;
+  fmMain.QXWebDocumentComplete();
+  browser.onQxClose = [&] {
+    EXPECT_FALSE(view.destroyed);
+    EXPECT_TRUE(fmMain.Gate().Busy());
+  };
+  Form(u"quit");
+  EXPECT_TRUE(view.destroyed);
+  Form(u"quit");
+  EXPECT_EQ(browser.called, std::vector<std::u16string>{u"QxClose"});
+}
+
+TEST_F(MainWindow, ACloseRequestDuringAPageCallWaitsForIt) {
+  browser.qx = kGoodQx;
+  fmMain.QXWebDocumentComplete();
+  fmMain.PageCall(bridge::Method::QxReg, {Variant(u"a"), Variant(u"b")});
+  {
+    auto inCall = fmMain.Gate().Enter();
+    fmMain.RequestClose();
+    EXPECT_FALSE(view.destroyed);
+  }
+  ASSERT_EQ(posted.size(), 1u);
+  posted.front()();
+  EXPECT_TRUE(view.destroyed);
+}
+
+}  // namespace
+}  // namespace vexlo
