@@ -47,7 +47,9 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_FINISHED) static_cast<WebKitBrowser*>(self)->events_.documentComplete();
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) browser->committed_ = true;
+  if (event == WEBKIT_LOAD_FINISHED) browser->events_.documentComplete();
 }
 
 void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {
@@ -59,9 +61,20 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GE
   return TRUE;
 }
 
-void WebKitBrowser::Navigate(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+void WebKitBrowser::Navigate(const std::string& url) {
+  requested_ = url;
+  committed_ = false;
+  webkit_web_view_load_uri(view_, url.c_str());
+}
 
-void WebKitBrowser::Reload() { webkit_web_view_reload(view_); }
+void WebKitBrowser::Reload() {
+  // A load that failed before anything was committed left no page to reload: ask again.
+  if (committed_) {
+    webkit_web_view_reload(view_);
+  } else {
+    webkit_web_view_load_uri(view_, requested_.c_str());
+  }
+}
 
 std::u16string WebKitBrowser::ReadPageVariable(std::u16string_view name) { return bridge_.ReadVariable(name); }
 

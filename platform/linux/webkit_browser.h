@@ -41,6 +41,8 @@ class WebKitBrowser : public platform::BrowserView {
   BridgeServer& bridge_;
   Events events_;
   WebKitWebView* view_ = nullptr;
+  std::string requested_;   // the last page asked for
+  bool committed_ = false;  // whether any document of it arrived
 };
 
 }  // namespace vexlo::linux_backend

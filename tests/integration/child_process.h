@@ -37,7 +37,7 @@ class ChildProcess {
     out_ = out[0];
   }
   ~ChildProcess() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       Wait();
     }
@@ -48,16 +48,33 @@ class ChildProcess {
   int Wait() {
     char buffer[4096];
     for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) output_.append(buffer, n);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    if (pid_ > 0 && !reaped_) waitpid(pid_, &status_, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
-  void Kill() { kill(pid_, SIGKILL); }
+  void Kill() {
+    if (!reaped_) kill(pid_, SIGKILL);
+  }
+  bool Running() {
+    if (pid_ <= 0 || reaped_) return false;
+    const pid_t result = waitpid(pid_, &status_, WNOHANG);
+    reaped_ = result == pid_;
+    return result == 0;
+  }
+
+  // One line of the child's output, without its line break.
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
   const std::string& output() const { return output_; }
 
  private:
   pid_t pid_ = -1;
+  int status_ = 0;
+  bool reaped_ = false;
   int out_ = -1;
   std::string output_;
 };
