@@ -51,7 +51,7 @@ class Host : public ::testing::Test {
   // Serves a page set from tests/e2e/pages on the given port (0: any).
   int Serve(const std::string& pages, int port = 0) {
     server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/bin/python3", VEXLO_E2E_DIR "/page_server.py", std::string(VEXLO_E2E_DIR "/pages/") + pages, reports_,
+        "/usr/bin/python3", VEXLO_SOURCE_DIR "/scripts/page-server", std::string(VEXLO_E2E_DIR "/pages/") + pages, reports_,
         std::to_string(port)});
     return std::stoi(server_->ReadLine());
   }
