@@ -54,6 +54,8 @@ void TFmMain::FormCreate() {
   services_.browser.Navigate(startPage_);
 }
 
+void TFmMain::FormShow() { services_.view.LimitHeight(services_.view.Screen().workAreaHeight); }
+
 void TFmMain::QXWebProgressChange() {
   if (!loadHandlersAttached_ || !startPanelPresent_) return;
   progressCaption_ += kProgressSquare;

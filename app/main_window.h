@@ -32,6 +32,9 @@ class TFmMain {
   // Centres the window, wires the external object's events and opens the start page.
   void FormCreate();
 
+  // Each time the window becomes visible.
+  void FormShow();
+
   // Browser events.
   void QXWebProgressChange();
   void QXWebDocumentComplete();

@@ -20,6 +20,8 @@ class MainWindowView {
 
   virtual ScreenMetrics Screen() = 0;
   virtual void MoveTo(int left, int top) = 0;
+  // The window never grows taller than this.
+  virtual void LimitHeight(int maxHeight) = 0;
   virtual void ShowWindow() = 0;
 
   // The start-up panel's progress label, and freeing the panel (once).

@@ -22,7 +22,8 @@ GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width
 
 }  // namespace
 
-GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest) : onCloseRequest_(std::move(onCloseRequest)) {
+GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest, std::function<void()> onShow)
+    : onCloseRequest_(std::move(onCloseRequest)), onShow_(std::move(onShow)) {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
@@ -35,6 +36,10 @@ GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest) : onCloseRequ
   gtk_window_set_default_size(GTK_WINDOW(window_), kClientWidth, kClientHeight);
   gtk_style_context_add_class(gtk_widget_get_style_context(window_), "vexlo-main");
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
+  g_signal_connect(window_, "show", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<GtkMainWindow*>(self)->onShow_();
+                   }),
+                   this);
 
   // GTK never makes a window smaller than its children ask for; a layout asks for
   // nothing and clips, so the window always gets exactly the size the core sets.
@@ -102,6 +107,13 @@ platform::ScreenMetrics GtkMainWindow::Screen() {
 }
 
 void GtkMainWindow::MoveTo(int left, int top) { gtk_window_move(GTK_WINDOW(window_), left, top); }
+
+void GtkMainWindow::LimitHeight(int maxHeight) {
+  GdkGeometry hints{};
+  hints.max_width = G_MAXSHORT;  // no limit across
+  hints.max_height = maxHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MAX_SIZE);
+}
 
 void GtkMainWindow::ShowWindow() { gtk_widget_show_all(window_); }
 

@@ -17,7 +17,7 @@ namespace vexlo::linux_backend {
 class GtkMainWindow : public platform::MainWindowView {
  public:
   // onCloseRequest: the window manager asks the window to close.
-  explicit GtkMainWindow(std::function<void()> onCloseRequest);
+  GtkMainWindow(std::function<void()> onCloseRequest, std::function<void()> onShow);
   ~GtkMainWindow() override;
 
   // Puts the browser widget into the browser panel.
@@ -26,6 +26,7 @@ class GtkMainWindow : public platform::MainWindowView {
 
   platform::ScreenMetrics Screen() override;
   void MoveTo(int left, int top) override;
+  void LimitHeight(int maxHeight) override;
   void ShowWindow() override;
   void SetProgressCaption(const std::u16string& caption) override;
   void FreeStartPanel() override;
@@ -37,6 +38,7 @@ class GtkMainWindow : public platform::MainWindowView {
   static gboolean DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer);
 
   std::function<void()> onCloseRequest_;
+  std::function<void()> onShow_;
   GtkWidget* window_ = nullptr;
   GtkWidget* client_ = nullptr;  // lays the panels out at exact pixels and clips them
   GtkWidget* pnlWeb_ = nullptr;

@@ -43,7 +43,7 @@ int Run(int argc, char** argv) {
   XdgShellFolders folders;
   std::unique_ptr<TFmMain> fmMain;
 
-  GtkMainWindow window([&] { fmMain->RequestClose(); });
+  GtkMainWindow window([&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); });
   BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
     return fmMain->PageCall(method, std::move(args));
   });

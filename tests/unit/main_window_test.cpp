@@ -26,6 +26,8 @@ struct FakeView : platform::MainWindowView {
 
   platform::ScreenMetrics Screen() override { return screen; }
   void MoveTo(int left, int top) override { position = {left, top}; }
+  void LimitHeight(int height) override { maxHeight = height; }
+  int maxHeight = 0;
   void ShowWindow() override {}
   void SetProgressCaption(const std::u16string& caption) override { progress = caption; }
   void FreeStartPanel() override { startPanel = false; }
@@ -84,6 +86,8 @@ TEST_F(MainWindow, StartsCentredAndOpensTheStartPage) {
     EXPECT_EQ(view.position, std::pair(left, top));
   }
   EXPECT_EQ(browser.url, "http://127.0.0.1:9/apps/vlo/index.html");
+  fmMain.FormShow();
+  EXPECT_EQ(view.maxHeight, 1050);  // the work area, not the screen
 }
 
 TEST_F(MainWindow, ProgressGrowsAndWrapsBeforeSixty) {
