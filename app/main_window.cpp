@@ -3,6 +3,8 @@
 #include <array>
 
 #include "app/page_settings.h"
+#include "app/page_vocabulary.h"
+#include "services/cpu_id.h"
 #include "services/numbers.h"
 #include "services/registry_store.h"
 #include "services/split_text.h"
@@ -18,26 +20,6 @@ constexpr size_t kProgressWrap = 60;
 
 constexpr std::u16string_view kFailureText = u"您的网络不给力，点“重试”重新加载，点击“取消”退出程序";
 constexpr std::u16string_view kFailureCaption = u"网络故障";
-
-// The page's verbs, in their fixed order.
-constexpr std::array<std::u16string_view, 25> kQxFormVerbs = {
-    u"move",   u"refresh", u"quit",   u"focus", u"max",     u"normal",  u"small", u"min",   u"pin",
-    u"unpin",  u"hook",    u"unhook", u"run",   u"unrun",   u"isrun",   u"resize", u"unresize",
-    u"default", u"cpu",    u"CtrlC",  u"version", u"clear", u"notify",  u"mark",  u"del"};
-
-enum class TQxForm { move, refresh, quit, focus, max, normal, small, min, pin, unpin, hook, unhook, run, unrun,
-                     isrun, resize, unresize, default_, cpu, CtrlC, version, clear, notify, mark, del };
-
-constexpr std::array<std::u16string_view, 3> kQxModes = {u"single", u"line", u"point"};
-
-// The ordinal of name among names (ASCII case ignored, same length), or nothing.
-template <size_t N>
-std::optional<size_t> Ordinal(const std::array<std::u16string_view, N>& names, std::u16string_view name) {
-  for (size_t i = 0; i < N; ++i) {
-    if (EqualsIgnoringAsciiCase(name, names[i])) return i;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -78,6 +60,8 @@ void TFmMain::QXWebDocumentComplete() {
       startPanelPresent_ = false;
     }
     RestoreInsertSettings();
+    InstallMouseHook();
+    services_.view.SetNonActivating();
   } catch (const std::exception&) {
     if (services_.view.AskRetryOrCancel(std::u16string(kFailureText), std::u16string(kFailureCaption)) ==
         platform::FailureAnswer::Retry) {
@@ -90,18 +74,6 @@ void TFmMain::QXWebDocumentComplete() {
       Close();
     }
   }
-}
-
-void TFmMain::ApplyPageSettings(const std::u16string& settings) {
-  // The record exists before anything can fail: a bad string is not retried.
-  offset_.emplace();
-  const PageSettings parsed = ParsePageSettings(settings);
-  offset_->NormalWidth = parsed.normalWidth;
-  offset_->NormalHeight = parsed.normalHeight;
-  offset_->MinWidth = parsed.minWidth;
-  offset_->MinHeight = parsed.minHeight;
-  offset_->Border = parsed.border;
-  offset_->Radius = parsed.radius;
 }
 
 void TFmMain::RestoreInsertSettings() {
@@ -122,21 +94,57 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
   const auto verb = Ordinal(kQxFormVerbs, func);
   if (!verb) return Variant();
   switch (static_cast<TQxForm>(*verb)) {
+    case TQxForm::move:
+      services_.view.BringToFront();
+      services_.view.MoveWithMouse();
+      break;
     case TQxForm::refresh:
       services_.browser.Reload();
-      return Variant();
+      break;
     case TQxForm::quit:
       Close();
-      return Variant();
+      break;
+    case TQxForm::focus:
+      services_.view.BringToFront();
+      break;
+    case TQxForm::max:
+      SwitchToMax();
+      break;
+    case TQxForm::normal:
+      SwitchToNormal();
+      break;
+    case TQxForm::small:
+      SwitchToSmall();
+      break;
+    case TQxForm::min:
+      SwitchToMin();
+      break;
+    case TQxForm::pin:
+      Pin(true);
+      break;
+    case TQxForm::unpin:
+      Pin(false);
+      break;
+    case TQxForm::hook:
+      InstallMouseHook();
+      break;
+    case TQxForm::unhook:
+      RemoveMouseHook();
+      break;
+    case TQxForm::resize:
+      services_.view.SetResizeFrame(true);
+      break;
+    case TQxForm::unresize:
+      services_.view.SetResizeFrame(false);
+      break;
+    case TQxForm::cpu:
+      return Variant(GetCpuId());
     case TQxForm::version:
       return Variant::Currency(2013'2300);
     default:
       throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
   }
-}
-
-Variant TFmMain::QxSetExternal(const std::u16string& func, const Variant&) {
-  throw std::runtime_error("QxSet(\"" + ToUtf8(func) + "\") is not available yet");
+  return Variant();
 }
 
 Variant TFmMain::QxInsertExternal(const std::u16string&) {
@@ -157,7 +165,7 @@ void TFmMain::Close() {
 
 void TFmMain::FormClose() {
   CallPage(u"QxClose");
-  offset_.reset();
+  SaveOffset();
 }
 
 void TFmMain::CallPage(std::u16string_view function) {

@@ -39,6 +39,11 @@ class TFmMain {
   void QXWebProgressChange();
   void QXWebDocumentComplete();
 
+  // The window moved or changed size without the core asking (the user, the window
+  // manager): WM_MOVE and the resize handler.
+  void WindowMoved(int left, int top);
+  void FormResize();
+
   // A call of the page into window.external; throws what reaches the page as a script exception.
   Variant PageCall(bridge::Method method, std::vector<Variant> args);
 
@@ -53,6 +58,7 @@ class TFmMain {
   void Close();
 
   const std::optional<TOffset>& Offset() const { return offset_; }
+  bool MouseHookInstalled() const { return mouseHookInstalled_; }
   uint8_t InsertMode() const { return insertMode_; }
   const std::u16string& TargetKind() const { return targetKind_; }
   const std::u16string& TargetName() const { return targetName_; }
@@ -61,6 +67,19 @@ class TFmMain {
  private:
   void FormClose();
   void ApplyPageSettings(const std::u16string& settings);
+  void LayStoredOffsetOver(TOffset& offset);
+  void SaveOffset();
+
+  // Display modes and pinning; each does nothing while there is no geometry record
+  // or the window is already in the requested state.
+  void SwitchToNormal();
+  void SwitchToSmall();
+  void SwitchToMin();
+  void SwitchToMax();
+  void Pin(bool pinned);
+  void ApplyBounds(const platform::Rect& bounds);
+  void InstallMouseHook();
+  void RemoveMouseHook();
   void CallPage(std::u16string_view function);
   void RestoreInsertSettings();
 
@@ -73,6 +92,7 @@ class TFmMain {
   bool loadHandlersAttached_ = true;
   bool startPanelPresent_ = true;
   bool closing_ = false;
+  bool mouseHookInstalled_ = false;
 
   // Insert settings, restored from the store once the page has loaded.
   uint8_t insertMode_ = 0;

@@ -1,7 +1,9 @@
 // The main window as the core sees it: a borderless window with the start-up panel
-// above the browser panel.
+// above the browser panel. The core computes every rectangle; the view applies it
+// with exact pixels.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vexlo::platform {
@@ -10,6 +12,11 @@ struct ScreenMetrics {
   int width = 0;            // of the primary screen, in pixels
   int height = 0;
   int workAreaHeight = 0;  // the screen less panels and docks
+};
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 enum class FailureAnswer { Retry, Cancel };
@@ -33,6 +40,36 @@ class MainWindowView {
 
   // Destroys the window and ends the program's main loop.
   virtual void DestroyAndQuit() = 0;
+
+  // Geometry. SetBounds does not report back: the core records what it sets itself.
+  virtual Rect Bounds() = 0;
+  virtual void SetBounds(const Rect& bounds) = 0;
+  virtual bool IsMaximized() = 0;
+  virtual void Maximize() = 0;
+  virtual void Unmaximize() = 0;
+  virtual void SetKeepAbove(bool above) = 0;
+
+  // The browser panel's rectangle inside the window, and the rounded corners of the
+  // window and of the browser panel (an ellipse radius wide and high; 0: square).
+  virtual void SetBrowserPanelBounds(const Rect& bounds) = 0;
+  virtual void SetCornerShape(int radius) = 0;
+
+  // 0x00BBGGRR, or 0xFF000000 + a system colour index (the theme's matching colour).
+  virtual void SetBackgroundColour(uint32_t colour) = 0;
+
+  // A frame the user can drag to resize the window, with a one-pixel border.
+  virtual void SetResizeFrame(bool resizable) = 0;
+
+  // Lets the user drag the window with the mouse button that is down; returns when
+  // it is released (at once when no button is down).
+  virtual void MoveWithMouse() = 0;
+
+  // Focus: the window normally takes none; BringToFront makes it the active window.
+  virtual void SetNonActivating() = 0;
+  virtual void BringToFront() = 0;
+
+  // The pass-through mouse observer (the mouse hook).
+  virtual void SetMouseHook(bool installed) = 0;
 };
 
 }  // namespace vexlo::platform

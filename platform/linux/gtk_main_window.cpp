@@ -1,5 +1,11 @@
 #include "platform/linux/gtk_main_window.h"
 
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
@@ -14,6 +20,40 @@ constexpr const char* kStyle =
     ".vexlo-start { background-color: #ffffff; border: 1px solid; border-color: #ffffff #a0a0a0 #a0a0a0 #ffffff; }"
     ".vexlo-progress { background-color: #ffffff; color: #2b6cb0; }";
 
+// The round-cornered rectangle of a window region: corner ellipses radius wide and
+// high, built row by row.
+cairo_region_t* RoundRectRegion(int width, int height, int radius) {
+  cairo_region_t* region = cairo_region_create();
+  const double a = std::min({radius, width, height}) / 2.0;
+  const int rows = static_cast<int>(std::ceil(a));
+  for (int y = 0; y < height; ++y) {
+    int inset = 0;
+    const int fromEdge = std::min(y, height - 1 - y);
+    if (fromEdge < rows) {
+      const double dy = a - (fromEdge + 0.5);
+      inset = static_cast<int>(std::lround(a - std::sqrt(std::max(0.0, a * a - dy * dy))));
+    }
+    if (y > rows && y < height - 1 - rows) {  // the straight middle in one piece
+      const cairo_rectangle_int_t middle{0, y, width, height - 1 - rows - y};
+      cairo_region_union_rectangle(region, &middle);
+      y = height - 2 - rows;
+      continue;
+    }
+    const cairo_rectangle_int_t row{inset, y, width - 2 * inset, 1};
+    if (row.width > 0) cairo_region_union_rectangle(region, &row);
+  }
+  return region;
+}
+
+void ShapeWindow(GtkWidget* widget, int radius) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr) return;
+  cairo_region_t* region =
+      RoundRectRegion(gdk_window_get_width(window), gdk_window_get_height(window), radius);
+  gdk_window_shape_combine_region(window, region, 0, 0);
+  cairo_region_destroy(region);
+}
+
 GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width, int height) {
   gtk_widget_set_size_request(child, width, height);
   gtk_layout_put(GTK_LAYOUT(layout), child, left, top);
@@ -22,8 +62,7 @@ GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width
 
 }  // namespace
 
-GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest, std::function<void()> onShow)
-    : onCloseRequest_(std::move(onCloseRequest)), onShow_(std::move(onShow)) {
+GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
@@ -37,9 +76,17 @@ GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest, std::function
   gtk_style_context_add_class(gtk_widget_get_style_context(window_), "vexlo-main");
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   g_signal_connect(window_, "show", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     static_cast<GtkMainWindow*>(self)->onShow_();
+                     static_cast<GtkMainWindow*>(self)->events_.shown();
                    }),
                    this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(window_, "button-press-event", G_CALLBACK(OnFramePress), this);
+  gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_STRUCTURE_MASK);
+  colour_ = gtk_css_provider_new();
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(colour_),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
 
   // GTK never makes a window smaller than its children ask for; a layout asks for
   // nothing and clips, so the window always gets exactly the size the core sets.
@@ -66,7 +113,9 @@ GtkMainWindow::GtkMainWindow(std::function<void()> onCloseRequest, std::function
 }
 
 GtkMainWindow::~GtkMainWindow() {
+  SetMouseHook(false);
   if (window_) gtk_widget_destroy(window_);
+  g_object_unref(colour_);
 }
 
 gboolean GtkMainWindow::DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer) {
@@ -92,7 +141,7 @@ void GtkMainWindow::SetBrowserWidget(GtkWidget* browser) {
 }
 
 gboolean GtkMainWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkMainWindow*>(self)->onCloseRequest_();
+  static_cast<GtkMainWindow*>(self)->events_.closeRequest();
   return TRUE;  // the core decides when the window goes
 }
 
@@ -125,12 +174,6 @@ void GtkMainWindow::FreeStartPanel() {
   if (pnlStart_ == nullptr) return;
   gtk_widget_destroy(pnlStart_);
   pnlStart_ = lbLoad_ = nullptr;
-  // Until the page's own geometry arrives, the browser panel fills the window.
-  int width = 0, height = 0;
-  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  gtk_layout_move(GTK_LAYOUT(client_), pnlWeb_, 0, 0);
-  gtk_widget_set_size_request(pnlWeb_, width, height);
-  if (GtkWidget* browser = gtk_bin_get_child(GTK_BIN(pnlWeb_))) gtk_widget_set_size_request(browser, width, height);
 }
 
 platform::FailureAnswer GtkMainWindow::AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) {
@@ -143,6 +186,195 @@ platform::FailureAnswer GtkMainWindow::AskRetryOrCancel(const std::u16string& te
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   return response == GTK_RESPONSE_OK ? platform::FailureAnswer::Retry : platform::FailureAnswer::Cancel;
+}
+
+template <typename Done>
+void GtkMainWindow::WaitUntil(Done done, int milliseconds) {
+  const gint64 deadline = g_get_monotonic_time() + milliseconds * 1000;
+  while (!done() && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+  }
+}
+
+void GtkMainWindow::SetBounds(const platform::Rect& bounds) {
+  requested_ = bounds;
+  known_ = bounds;
+  settleUntil_ = g_get_monotonic_time() + 700 * 1000;
+  // X11 has no empty windows: an empty rectangle becomes one pixel.
+  gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+  gtk_window_resize(GTK_WINDOW(window_), std::max(1, bounds.width), std::max(1, bounds.height));
+}
+
+gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+  const platform::Rect actual{left, top, event->width, event->height};
+  if (actual == self->known_) return FALSE;
+  const bool settling = g_get_monotonic_time() < self->settleUntil_;
+  if (actual == self->requested_ || settling) {
+    if (actual == self->requested_) self->settleUntil_ = 0;
+    return FALSE;  // the core's own change, on its way
+  }
+  const platform::Rect before = self->known_;
+  self->known_ = actual;
+  if (actual.left != before.left || actual.top != before.top) self->events_.moved(actual.left, actual.top);
+  if (actual.width != before.width || actual.height != before.height) self->events_.resized();
+  return FALSE;
+}
+
+gboolean GtkMainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  return FALSE;
+}
+
+void GtkMainWindow::Maximize() {
+  gtk_window_maximize(GTK_WINDOW(window_));
+  WaitUntil([this] { return maximized_; }, 1500);
+}
+
+void GtkMainWindow::Unmaximize() {
+  gtk_window_unmaximize(GTK_WINDOW(window_));
+  // The window manager restores its own idea of the size first; wait for it, so
+  // that the rectangle set next is the last word.
+  WaitUntil([this] { return !maximized_; }, 1500);
+}
+
+void GtkMainWindow::SetKeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(window_), above); }
+
+void GtkMainWindow::SetBrowserPanelBounds(const platform::Rect& bounds) {
+  gtk_layout_move(GTK_LAYOUT(client_), pnlWeb_, bounds.left, bounds.top);
+  gtk_widget_set_size_request(pnlWeb_, std::max(1, bounds.width), std::max(1, bounds.height));
+  if (GtkWidget* browser = gtk_bin_get_child(GTK_BIN(pnlWeb_))) {
+    gtk_widget_set_size_request(browser, std::max(1, bounds.width), std::max(1, bounds.height));
+  }
+  if (radius_ > 0) {
+    // The panel's shape follows its new size once it has been laid out.
+    g_idle_add(+[](gpointer self) -> gboolean {
+      auto* window = static_cast<GtkMainWindow*>(self);
+      if (window->window_) ShapeWindow(window->pnlWeb_, window->radius_);
+      return G_SOURCE_REMOVE;
+    }, this);
+  }
+}
+
+void GtkMainWindow::SetCornerShape(int radius) {
+  radius_ = radius;
+  gtk_widget_realize(window_);
+  gtk_widget_realize(pnlWeb_);
+  // Shaped from the sizes asked for, not the ones X11 will report later.
+  GdkWindow* window = gtk_widget_get_window(window_);
+  cairo_region_t* region = RoundRectRegion(std::max(1, known_.width), std::max(1, known_.height), radius);
+  gdk_window_shape_combine_region(window, region, 0, 0);
+  cairo_region_destroy(region);
+  ShapeWindow(pnlWeb_, radius);
+}
+
+void GtkMainWindow::SetBackgroundColour(uint32_t colour) {
+  GdkRGBA rgba{};
+  if ((colour & 0xFF000000u) == 0xFF000000u) {
+    // A system colour: the theme's background, text or selection colour.
+    const int index = colour & 0xFF;
+    const char* name = "theme_bg_color";
+    if (index == 7 || index == 8 || index == 9 || index == 18 || index == 19 || index == 23) name = "theme_fg_color";
+    if (index == 13 || index == 29) name = "theme_selected_bg_color";
+    if (index == 14) name = "theme_selected_fg_color";
+    if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(window_), name, &rgba)) return;
+  } else {
+    rgba = {(colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0, 1.0};
+  }
+  char css[128];
+  std::snprintf(css, sizeof css, "window.vexlo-main { background-color: rgb(%d,%d,%d); }",
+                static_cast<int>(std::lround(rgba.red * 255)), static_cast<int>(std::lround(rgba.green * 255)),
+                static_cast<int>(std::lround(rgba.blue * 255)));
+  gtk_css_provider_load_from_data(colour_, css, -1, nullptr);
+}
+
+void GtkMainWindow::SetResizeFrame(bool resizable) {
+  resizable_ = resizable;
+  gtk_container_set_border_width(GTK_CONTAINER(window_), resizable ? 1 : 0);
+}
+
+gboolean GtkMainWindow::OnFramePress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  if (!self->resizable_ || event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+  // Only presses on the frame itself arrive here; the page's own go to the browser.
+  const int width = gtk_widget_get_allocated_width(self->window_);
+  const int height = gtk_widget_get_allocated_height(self->window_);
+  const int corner = 12;
+  const bool left = event->x < corner, right = event->x >= width - corner;
+  const bool top = event->y < corner, bottom = event->y >= height - corner;
+  GdkWindowEdge edge;
+  if (top && left) edge = GDK_WINDOW_EDGE_NORTH_WEST;
+  else if (top && right) edge = GDK_WINDOW_EDGE_NORTH_EAST;
+  else if (bottom && left) edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+  else if (bottom && right) edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+  else if (top) edge = GDK_WINDOW_EDGE_NORTH;
+  else if (bottom) edge = GDK_WINDOW_EDGE_SOUTH;
+  else if (left) edge = GDK_WINDOW_EDGE_WEST;
+  else edge = GDK_WINDOW_EDGE_EAST;
+  gtk_window_begin_resize_drag(GTK_WINDOW(self->window_), edge, event->button, event->x_root, event->y_root,
+                               event->time);
+  return TRUE;
+}
+
+void GtkMainWindow::NotePress(const GdkEventButton& press) { lastPress_ = press; }
+
+bool GtkMainWindow::AnyButtonDown() {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkModifierType mask{};
+  gdk_window_get_device_position(gdk_get_default_root_window(), gdk_seat_get_pointer(seat), nullptr, nullptr, &mask);
+  return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK)) != 0;
+}
+
+void GtkMainWindow::MoveWithMouse() {
+  if (!AnyButtonDown() || lastPress_.button == 0) return;
+  int x = 0, y = 0;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  gdk_window_get_device_position(gdk_get_default_root_window(), gdk_seat_get_pointer(seat), &x, &y, nullptr);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), lastPress_.button, x, y, lastPress_.time);
+  // X11 does not tell when the window manager's drag ends: the page's call returns
+  // once the button is up, and the window keeps painting meanwhile.
+  WaitUntil([this] { return !AnyButtonDown(); }, 10 * 60 * 1000);
+}
+
+guint32 GtkMainWindow::ServerTime() {
+  // A property change on our own window; never on the root window, where it hangs.
+  return gdk_x11_get_server_time(gtk_widget_get_window(window_));
+}
+
+void GtkMainWindow::SetNonActivating() {
+  nonActivating_ = true;
+  gtk_window_set_accept_focus(GTK_WINDOW(window_), FALSE);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window_), FALSE);
+}
+
+void GtkMainWindow::BringToFront() {
+  gtk_window_set_accept_focus(GTK_WINDOW(window_), TRUE);
+  gtk_widget_realize(window_);
+  gtk_window_present_with_time(GTK_WINDOW(window_), ServerTime());
+}
+
+gboolean GtkMainWindow::OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  // Focus was lent for one verb; a later click must not make the host the active window.
+  if (self->nonActivating_) gtk_window_set_accept_focus(GTK_WINDOW(self->window_), FALSE);
+  return FALSE;
+}
+
+namespace {
+GdkFilterReturn PassThrough(GdkXEvent*, GdkEvent*, gpointer) { return GDK_FILTER_CONTINUE; }
+}  // namespace
+
+void GtkMainWindow::SetMouseHook(bool installed) {
+  if (installed == mouseHook_) return;
+  // Observes and never changes an event: the mouse reaches the page as before.
+  if (installed) {
+    gdk_window_add_filter(nullptr, PassThrough, this);
+  } else {
+    gdk_window_remove_filter(nullptr, PassThrough, this);
+  }
+  mouseHook_ = installed;
 }
 
 void GtkMainWindow::DestroyAndQuit() {

@@ -1,9 +1,14 @@
 // The main window on GTK3/X11: borderless, with the start-up panel (picture, "X",
 // progress label) above the browser panel.
 //
-// Implements: exact placement, the start-up panel and its progress, the
-// network-failure box, destroy-and-quit. Window shapes, modes and pinning come with
-// the display-mode work.
+// Implements: exact placement and sizing whatever the children ask for, the
+// start-up panel and its progress, the network-failure box, maximizing (waiting,
+// bounded, for the window manager), keep-above, rounded corners as X11 shapes, the
+// window colour (system colours from the GTK theme), the resize frame, the mouse
+// drag of the move verb, a window that takes no focus until asked, and the
+// pass-through mouse observer.
+// Cannot: report moves and resizes at once (X11 reports them late): the core records
+// what it sets itself, and only changes it did not ask for are reported.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -17,11 +22,19 @@ namespace vexlo::linux_backend {
 class GtkMainWindow : public platform::MainWindowView {
  public:
   // onCloseRequest: the window manager asks the window to close.
-  GtkMainWindow(std::function<void()> onCloseRequest, std::function<void()> onShow);
+  struct Events {
+    std::function<void()> closeRequest;        // the window manager asks the window to close
+    std::function<void()> shown;               // the window became visible
+    std::function<void(int, int)> moved;       // moved without the core asking
+    std::function<void()> resized;             // resized without the core asking
+  };
+  explicit GtkMainWindow(Events events);
   ~GtkMainWindow() override;
 
   // Puts the browser widget into the browser panel.
   void SetBrowserWidget(GtkWidget* browser);
+  // The mouse button, place and time of the last press on the page, for the move verb.
+  void NotePress(const GdkEventButton& press);
   GtkWindow* Window() const { return GTK_WINDOW(window_); }
 
   platform::ScreenMetrics Screen() override;
@@ -32,13 +45,45 @@ class GtkMainWindow : public platform::MainWindowView {
   void FreeStartPanel() override;
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override;
   void DestroyAndQuit() override;
+  platform::Rect Bounds() override { return known_; }
+  void SetBounds(const platform::Rect& bounds) override;
+  bool IsMaximized() override { return maximized_; }
+  void Maximize() override;
+  void Unmaximize() override;
+  void SetKeepAbove(bool above) override;
+  void SetBrowserPanelBounds(const platform::Rect& bounds) override;
+  void SetCornerShape(int radius) override;
+  void SetBackgroundColour(uint32_t colour) override;
+  void SetResizeFrame(bool resizable) override;
+  void MoveWithMouse() override;
+  void SetNonActivating() override;
+  void BringToFront() override;
+  void SetMouseHook(bool installed) override;
 
  private:
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer);
+  // Runs the main loop until done() holds or the time is up.
+  template <typename Done>
+  void WaitUntil(Done done, int milliseconds);
+  bool AnyButtonDown();
+  guint32 ServerTime();
 
-  std::function<void()> onCloseRequest_;
-  std::function<void()> onShow_;
+  Events events_;
+  platform::Rect known_{0, 0, 667, 222};
+  platform::Rect requested_;
+  gint64 settleUntil_ = 0;  // until then, configure events on the way to requested_ are not the user's
+  bool maximized_ = false;
+  bool resizable_ = false;
+  bool nonActivating_ = false;
+  bool mouseHook_ = false;
+  int radius_ = 0;
+  GdkEventButton lastPress_{};
+  GtkCssProvider* colour_ = nullptr;
   GtkWidget* window_ = nullptr;
   GtkWidget* client_ = nullptr;  // lays the panels out at exact pixels and clips them
   GtkWidget* pnlWeb_ = nullptr;

@@ -43,13 +43,19 @@ int Run(int argc, char** argv) {
   XdgShellFolders folders;
   std::unique_ptr<TFmMain> fmMain;
 
-  GtkMainWindow window([&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); });
+  GtkMainWindow window({[&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); },
+                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); }});
   BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
     return fmMain->PageCall(method, std::move(args));
   });
   WebKitBrowser browser(bridge, ExtensionFolder(),
                         {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); }});
   window.SetBrowserWidget(browser.Widget());
+  g_signal_connect(browser.Widget(), "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* press, gpointer w) {
+                     static_cast<GtkMainWindow*>(w)->NotePress(*press);
+                     return FALSE;
+                   }),
+                   &window);
 
   auto post = [](CallGate::Task task) {
     g_idle_add_full(

@@ -7,41 +7,14 @@
 #include <deque>
 
 #include "services/registry_store.h"
+#include "tests/fakes/fake_main_window_view.h"
 #include "tests/fakes/fake_shell_folders.h"
 #include "tests/fakes/memory_value_store.h"
 
 namespace vexlo {
 namespace {
 
-struct FakeView : platform::MainWindowView {
-  platform::ScreenMetrics screen{1366, 768, 740};
-  std::pair<int, int> position{-1, -1};
-  std::u16string progress = u"▪";
-  bool startPanel = true;
-  bool destroyed = false;
-  std::deque<platform::FailureAnswer> answers;
-  int boxes = 0;
-  std::u16string boxText, boxCaption;
-  std::function<void()> duringBox;
-
-  platform::ScreenMetrics Screen() override { return screen; }
-  void MoveTo(int left, int top) override { position = {left, top}; }
-  void LimitHeight(int height) override { maxHeight = height; }
-  int maxHeight = 0;
-  void ShowWindow() override {}
-  void SetProgressCaption(const std::u16string& caption) override { progress = caption; }
-  void FreeStartPanel() override { startPanel = false; }
-  platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override {
-    ++boxes;
-    boxText = text;
-    boxCaption = caption;
-    if (duringBox) duringBox();
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void DestroyAndQuit() override { destroyed = true; }
-};
+using FakeView = testing::FakeMainWindowView;
 
 struct FakeBrowser : platform::BrowserView {
   std::string url;
@@ -169,8 +142,7 @@ TEST_F(MainWindow, VerbsDispatchByNameInAnyCase) {
   EXPECT_EQ(Form(u"version "), Variant());
   EXPECT_EQ(Form(u"REFRESH"), Variant());
   EXPECT_EQ(browser.reloads, 1);
-  EXPECT_THROW(Form(u"max"), std::runtime_error);  // not yet built: says so
-  EXPECT_THROW(fmMain.PageCall(bridge::Method::QxSet, {Variant(u"mode"), Variant(u"line")}), std::runtime_error);
+  EXPECT_THROW(Form(u"notify"), std::runtime_error);  // not yet built: says so
   EXPECT_EQ(fmMain.PageCall(bridge::Method::QxInsert, {Variant(u"x")}), Variant(false));
 }
 

@@ -1,0 +1,120 @@
+// TFmMain's display modes and window geometry: the four modes, pinning, recording
+// of moves and resizes into the current mode's rectangle, and saving it on close.
+#include "app/main_window.h"
+#include "services/registry_store.h"
+#include "services/text.h"
+
+namespace vexlo {
+
+void TFmMain::ApplyBounds(const platform::Rect& bounds) {
+  services_.view.SetBounds(bounds);
+  // X11 reports the change late; the rectangle is recorded the moment it is applied.
+  WindowMoved(bounds.left, bounds.top);
+  FormResize();
+}
+
+void TFmMain::WindowMoved(int left, int top) {
+  if (!offset_) return;
+  switch (offset_->DisplayMode) {
+    case TDisplayMode::normal:
+      offset_->NormalLeft = left;
+      offset_->NormalTop = top;
+      break;
+    case TDisplayMode::small:
+      offset_->SmallLeft = left;
+      offset_->SmallTop = top;
+      break;
+    case TDisplayMode::min:
+      offset_->MinLeft = left;
+      offset_->MinTop = top;
+      break;
+    case TDisplayMode::max:
+      break;
+  }
+}
+
+void TFmMain::FormResize() {
+  if (!offset_) return;
+  const platform::Rect window = services_.view.Bounds();
+  const int b = offset_->Border;
+  if (b > 0) {
+    services_.view.SetBrowserPanelBounds({b, b, window.width - 2 * b, window.height - 2 * b});
+  } else if (b == 0) {
+    services_.view.SetBrowserPanelBounds({0, 0, window.width, window.height});
+  }
+  if (offset_->Radius > 0) services_.view.SetCornerShape(offset_->Radius);
+  if (offset_->DisplayMode == TDisplayMode::small) {
+    offset_->SmallWidth = window.width;
+    offset_->SmallHeight = window.height;
+  } else if (offset_->DisplayMode == TDisplayMode::normal) {
+    offset_->NormalWidth = window.width;
+    offset_->NormalHeight = window.height;
+  }
+}
+
+void TFmMain::SwitchToNormal() {
+  if (!offset_ || offset_->DisplayMode == TDisplayMode::normal) return;
+  offset_->WasSmall = false;
+  offset_->DisplayMode = TDisplayMode::normal;
+  if (services_.view.IsMaximized()) services_.view.Unmaximize();
+  ApplyBounds({offset_->NormalLeft, offset_->NormalTop, offset_->NormalWidth, offset_->NormalHeight});
+  InstallMouseHook();
+}
+
+void TFmMain::SwitchToSmall() {
+  if (!offset_ || offset_->DisplayMode == TDisplayMode::small) return;
+  offset_->WasSmall = true;
+  offset_->DisplayMode = TDisplayMode::small;
+  if (services_.view.IsMaximized()) services_.view.Unmaximize();
+  ApplyBounds({offset_->SmallLeft, offset_->SmallTop, offset_->SmallWidth, offset_->SmallHeight});
+  InstallMouseHook();
+}
+
+void TFmMain::SwitchToMin() {
+  if (!offset_ || offset_->DisplayMode == TDisplayMode::min) return;
+  offset_->DisplayMode = TDisplayMode::min;
+  if (services_.view.IsMaximized()) services_.view.Unmaximize();
+  ApplyBounds({offset_->MinLeft, offset_->MinTop, offset_->MinWidth, offset_->MinHeight});
+  RemoveMouseHook();
+}
+
+void TFmMain::SwitchToMax() {
+  if (!offset_ || offset_->DisplayMode == TDisplayMode::max) return;
+  offset_->DisplayMode = TDisplayMode::max;
+  services_.view.Maximize();
+  InstallMouseHook();
+}
+
+void TFmMain::Pin(bool pinned) {
+  if (!offset_ || offset_->Unpinned != pinned) return;
+  services_.view.SetKeepAbove(pinned);
+  offset_->Unpinned = !pinned;
+}
+
+void TFmMain::InstallMouseHook() {
+  if (mouseHookInstalled_) return;
+  services_.view.SetMouseHook(true);
+  mouseHookInstalled_ = true;
+}
+
+void TFmMain::RemoveMouseHook() {
+  if (!mouseHookInstalled_) return;
+  services_.view.SetMouseHook(false);
+  mouseHookInstalled_ = false;
+}
+
+void TFmMain::SaveOffset() {
+  if (!offset_) return;
+  const TOffset& o = *offset_;
+  std::u16string text;
+  for (int32_t item : {o.NormalLeft, o.NormalTop, o.MinLeft, o.MinTop, o.SmallLeft, o.SmallTop, o.NormalWidth,
+                       o.NormalHeight, o.SmallWidth, o.SmallHeight}) {
+    if (!text.empty()) text += u',';
+    text += DecimalText(item);
+  }
+  SaveRegValue(services_.store, u"offset", text);
+  RemoveMouseHook();
+  offset_.reset();
+}
+
+}  // namespace vexlo
