@@ -1,105 +1,10 @@
 // The real program on a virtual display, against test pages served on loopback.
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <thread>
-
-#include "tests/integration/child_process.h"
+#include "tests/e2e/host_fixture.h"
 
 namespace vexlo {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using testing::ChildProcess;
-using testing::TempFolder;
-
-using Report = std::map<std::string, std::string>;
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-// Runs a shell command and gives back its first line of output.
-std::string Shell(const std::string& command) {
-  ChildProcess shell({"/bin/sh", "-c", command});
-  std::string line = shell.ReadLine();
-  shell.Wait();
-  return line;
-}
-
-class Host : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) FAIL() << "needs a display: run under scripts/virtual-session";
-    fs::create_directories(reports_);
-  }
-
-  // Serves a page set from tests/e2e/pages on the given port (0: any).
-  int Serve(const std::string& pages, int port = 0) {
-    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/bin/python3", VEXLO_SOURCE_DIR "/scripts/page-server", std::string(VEXLO_E2E_DIR "/pages/") + pages, reports_,
-        std::to_string(port)});
-    return std::stoi(server_->ReadLine());
-  }
-
-  void Start(int port) {
-    host_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VEXLO_PROGRAM},
-        std::vector<std::string>{"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
-                                 "XDG_CONFIG_HOME=" + temp_.path() + "/config", "XDG_DATA_HOME=" + temp_.path() + "/data",
-                                 "XDG_CACHE_HOME=" + temp_.path() + "/cache"});
-  }
-
-  std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const fs::path file = fs::path(reports_) / name;
-    while (!fs::exists(file)) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(50ms);
-    }
-    Report report;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-      const size_t equals = line.find('=');
-      if (equals != std::string::npos) report[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return report;
-  }
-
-  // The exit status, once the program has ended by itself within the limit.
-  std::optional<int> WaitForExit(std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (host_->Running()) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(50ms);
-    }
-    return host_->Wait();
-  }
-
-  // The id of the network-failure box once it is up.
-  std::string WaitForFailureBox() {
-    return Shell("timeout 40 xdotool search --sync --onlyvisible --name '^网络故障$' | head -n1");
-  }
-
-  TempFolder temp_;
-  std::string reports_ = temp_.path() + "/reports";
-  std::unique_ptr<ChildProcess> server_;
-  std::unique_ptr<ChildProcess> host_;
-};
+using Host = HostFixture;
 
 TEST_F(Host, PageCallsGetTheirAnswersAndCloseRunsTheCloseFunctionFirst) {
   Start(Serve("calls"));
@@ -114,7 +19,7 @@ TEST_F(Host, PageCallsGetTheirAnswersAndCloseRunsTheCloseFunctionFirst) {
       {"unknown-method", "string:undefined"},
       {"too-few", "throws:QxReg takes 2 arguments, not 1"},
       {"too-many", "throws:QxForm takes 1 argument, not 2"},
-      {"not-yet", "throws:QxForm(\"max\") is not available yet"},
+      {"not-yet", "throws:QxForm(\"notify\") is not available yet"},
       {"reg-write", "boolean:true"},
       {"reg-read", "string:Grüße 😀"},
       {"reg-number", "throws:QxReg stores text only; pass undefined or \"\" to read"},

@@ -70,6 +70,7 @@ class ChildProcess {
     return line;
   }
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

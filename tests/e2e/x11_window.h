@@ -1,0 +1,118 @@
+// Reads the program's real X11 window the way the X server sees it.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vexlo::testing {
+
+struct X11Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const X11Rect&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const X11Rect& r) {
+  return out << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
+class X11Display {
+ public:
+  X11Display() : display_(XOpenDisplay(nullptr)) {}
+  ~X11Display() {
+    if (display_) XCloseDisplay(display_);
+  }
+  explicit operator bool() const { return display_ != nullptr; }
+
+  // The top-level window of the process with that pid and title.
+  std::optional<Window> FindWindow(long pid, const std::string& title) {
+    for (Window window : WindowList(DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
+      if (Cardinal(window, "_NET_WM_PID") == pid && Title(window) == title) return window;
+    }
+    return std::nullopt;
+  }
+
+  X11Rect Geometry(Window window) {
+    Window root, child;
+    int x, y, rootX, rootY;
+    unsigned width, height, border, depth;
+    XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(display_, window, root, 0, 0, &rootX, &rootY, &child);
+    return {rootX, rootY, static_cast<int>(width), static_cast<int>(height)};
+  }
+
+  bool HasState(Window window, const char* state) {
+    const Atom wanted = XInternAtom(display_, state, False);
+    for (Window atom : WindowList(window, "_NET_WM_STATE", XA_ATOM)) {
+      if (atom == wanted) return true;
+    }
+    return false;
+  }
+
+  // Whether the point (relative to the window) lies inside its bounding shape.
+  bool InsideShape(Window window, int x, int y) {
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display_, window, ShapeBounding, &count, &ordering);
+    bool inside = false;
+    for (int i = 0; i < count; ++i) {
+      if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height) {
+        inside = true;
+      }
+    }
+    if (rects) XFree(rects);
+    return inside;
+  }
+
+  void Sync() { XSync(display_, False); }
+
+ private:
+  std::vector<Window> WindowList(Window window, const char* property, Atom type = XA_WINDOW) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<Window> list;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 4096, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data) {
+      const auto* items = reinterpret_cast<unsigned long*>(data);
+      list.assign(items, items + count);
+      XFree(data);
+    }
+    return list;
+  }
+
+  long Cardinal(Window window, const char* property) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1, False, XA_CARDINAL,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+      value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) XFree(data);
+    return value;
+  }
+
+  std::string Title(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  Display* display_;
+};
+
+}  // namespace vexlo::testing
