@@ -66,6 +66,8 @@ class FrameReader {
   void Append(const char* bytes, size_t size) { buffer_.append(bytes, size); }
   // The next whole message, or nothing until more bytes arrive. Throws WireError.
   std::optional<Message> Next();
+  // Whether bytes are kept that have not been given back yet.
+  bool Holding() const { return start_ < buffer_.size(); }
 
  private:
   std::string buffer_;

@@ -198,10 +198,21 @@ void BridgeServer::Drop(Connection& connection) {
   connection.fd = -1;
 }
 
+void BridgeServer::TakePending() {
+  OnAccept(listenFd_, G_IO_IN, this);
+  for (size_t i = 0; i < connections_.size(); ++i) {
+    if (connections_[i]->alive) OnReadable(connections_[i]->fd, G_IO_IN, connections_[i].get());
+  }
+}
+
 Reply BridgeServer::CallPage(HostOperation operation, std::u16string_view name) {
+  // The engine's load events and this socket are separate channels: the web process
+  // announced its page long before the load finished, but that may still be unread.
+  if (page_ == nullptr) TakePending();
   Connection* page = page_;
   if (page == nullptr || !page->alive) throw std::runtime_error("no page of the service is loaded");
   const uint32_t id = nextId_++;
+  g_debug("calling the page over connection %d of %zu", page->fd, connections_.size());
   Send(*page, HostCall{id, operation, std::u16string(name)});
   while (!replies_.contains(id)) {
     if (!page->alive) throw std::runtime_error("the page went away during the call");

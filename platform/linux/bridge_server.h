@@ -42,6 +42,8 @@ class BridgeServer {
   void Handle(Connection& connection, bridge::Message message);
   void Send(Connection& connection, const bridge::Message& message);
   void Drop(Connection& connection);
+  // Accepts and reads whatever the web processes have sent and is not read yet.
+  void TakePending();
   bridge::Reply CallPage(bridge::HostOperation operation, std::u16string_view name);
 
   std::string trustedOrigin_;

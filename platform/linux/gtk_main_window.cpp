@@ -80,6 +80,14 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
                    }),
                    this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+  // GTK lays the window out again after X11 confirms a new size; the shapes follow it.
+  g_signal_connect_after(window_, "size-allocate", G_CALLBACK(+[](GtkWidget* widget, GdkRectangle*, gpointer self) {
+                           auto* window = static_cast<GtkMainWindow*>(self);
+                           if (window->radius_ <= 0) return;
+                           ShapeWindow(widget, window->radius_);
+                           ShapeWindow(window->pnlWeb_, window->radius_);
+                         }),
+                         this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_, "button-press-event", G_CALLBACK(OnFramePress), this);
@@ -201,8 +209,16 @@ void GtkMainWindow::SetBounds(const platform::Rect& bounds) {
   known_ = bounds;
   settleUntil_ = g_get_monotonic_time() + 700 * 1000;
   // X11 has no empty windows: an empty rectangle becomes one pixel.
+  g_debug("bounds %d,%d %dx%d", bounds.left, bounds.top, bounds.width, bounds.height);
+  const int width = std::max(1, bounds.width), height = std::max(1, bounds.height);
   gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
-  gtk_window_resize(GTK_WINDOW(window_), std::max(1, bounds.width), std::max(1, bounds.height));
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  // GTK applies the two above at its next frame, which may be long in coming while
+  // nothing paints; the X server gets the rectangle now.
+  if (GdkWindow* window = gtk_widget_get_window(window_)) {
+    gdk_window_move_resize(window, bounds.left, bounds.top, width, height);
+    gdk_display_flush(gdk_window_get_display(window));
+  }
 }
 
 gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
@@ -210,6 +226,7 @@ gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event,
   int left = 0, top = 0;
   gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
   const platform::Rect actual{left, top, event->width, event->height};
+  g_debug("configure %d,%d %dx%d", left, top, event->width, event->height);
   if (actual == self->known_) return FALSE;
   const bool settling = g_get_monotonic_time() < self->settleUntil_;
   if (actual == self->requested_ || settling) {
@@ -268,6 +285,7 @@ void GtkMainWindow::SetCornerShape(int radius) {
   gdk_window_shape_combine_region(window, region, 0, 0);
   cairo_region_destroy(region);
   ShapeWindow(pnlWeb_, radius);
+  gdk_display_flush(gdk_window_get_display(window));
 }
 
 void GtkMainWindow::SetBackgroundColour(uint32_t colour) {

@@ -49,7 +49,16 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* browser = static_cast<WebKitBrowser*>(self);
   if (event == WEBKIT_LOAD_COMMITTED) browser->committed_ = true;
-  if (event == WEBKIT_LOAD_FINISHED) browser->events_.documentComplete();
+  if (event == WEBKIT_LOAD_FINISHED) {
+    g_debug("document complete: %s", webkit_web_view_get_uri(browser->view_));
+    // Not from inside the engine's signal: the handler calls into the page and may
+    // show a modal box, and the engine's own messages must flow meanwhile (while its
+    // signal runs, they wait, and so would a web process that waits on one).
+    g_idle_add(+[](gpointer self) -> gboolean {
+      static_cast<WebKitBrowser*>(self)->events_.documentComplete();
+      return G_SOURCE_REMOVE;
+    }, browser);
+  }
 }
 
 void WebKitBrowser::OnProgress(GObject*, GParamSpec*, gpointer self) {
@@ -76,7 +85,16 @@ void WebKitBrowser::Reload() {
   }
 }
 
-std::u16string WebKitBrowser::ReadPageVariable(std::u16string_view name) { return bridge_.ReadVariable(name); }
+std::u16string WebKitBrowser::ReadPageVariable(std::u16string_view name) {
+  try {
+    auto value = bridge_.ReadVariable(name);
+    g_debug("read the page's variable");
+    return value;
+  } catch (const std::exception& error) {
+    g_debug("reading the page's variable failed: %s", error.what());
+    throw;
+  }
+}
 
 void WebKitBrowser::CallPageFunction(std::u16string_view name) { bridge_.CallFunction(name); }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,16 @@ inline std::string Shell(const std::string& command) {
 
 class HostFixture : public ::testing::Test {
  protected:
+  void TearDown() override {
+    // What the program said about itself (its debug output) helps to read a failure.
+    if (HasFailure() && host_) ShowHostOutput();
+  }
+
+  void ShowHostOutput() {
+    host_->ReadAvailable();
+    std::cerr << "--- the program's output so far ---\n" << host_->output() << "---\n";
+  }
+
   void SetUp() override {
     if (!std::getenv("DISPLAY")) FAIL() << "needs a display: run under scripts/virtual-session";
     fs::create_directories(reports_);
@@ -66,7 +77,7 @@ class HostFixture : public ::testing::Test {
         std::vector<std::string>{VEXLO_PROGRAM},
         std::vector<std::string>{"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
                                  "XDG_CONFIG_HOME=" + temp_.path() + "/config", "XDG_DATA_HOME=" + temp_.path() + "/data",
-                                 "XDG_CACHE_HOME=" + temp_.path() + "/cache"});
+                                 "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"});
   }
 
   std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {

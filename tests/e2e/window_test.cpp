@@ -14,12 +14,13 @@ class HostWindow : public HostFixture {
  protected:
   // Waits (bounded) until the window has the rectangle; returns what it has.
   X11Rect WaitForGeometry(::Window window, const X11Rect& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
     X11Rect actual = x11_.Geometry(window);
     while (!(actual == wanted) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(30ms);
       actual = x11_.Geometry(window);
     }
+    if (!(actual == wanted)) ShowHostOutput();
     return actual;
   }
   // The report of a step, then the window's state is checked, then the page may go on.

@@ -62,6 +62,18 @@ class ChildProcess {
     return result == 0;
   }
 
+  // What the child has written so far and nobody read yet, without waiting.
+  std::string ReadAvailable() {
+    const int flags = fcntl(out_, F_GETFL);
+    fcntl(out_, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    std::string text;
+    for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    fcntl(out_, F_SETFL, flags);
+    output_ += text;
+    return text;
+  }
+
   // One line of the child's output, without its line break.
   std::string ReadLine() {
     std::string line;

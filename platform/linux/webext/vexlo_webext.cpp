@@ -120,7 +120,12 @@ class Channel {
     Send(call);
     for (;;) {
       while (auto message = reader_.Next()) {
-        if (auto* reply = std::get_if<Reply>(&*message); reply && reply->id == call.id) return std::move(*reply);
+        if (auto* reply = std::get_if<Reply>(&*message); reply && reply->id == call.id) {
+          // What came with the answer is already off the socket, so the socket's watch
+          // will not fire for it: serve it once the page's script lets go.
+          if (reader_.Holding()) g_idle_add(DrainHeld, this);
+          return std::move(*reply);
+        }
         Handle(std::move(*message));
       }
       pollfd wait{fd_, POLLIN, 0};
@@ -139,6 +144,15 @@ class Channel {
   int fd() const { return fd_; }
 
  private:
+  static gboolean DrainHeld(gpointer self) {
+    auto* channel = static_cast<Channel*>(self);
+    try {
+      while (auto message = channel->reader_.Next()) channel->Handle(std::move(*message));
+    } catch (const std::exception&) {
+    }
+    return G_SOURCE_REMOVE;
+  }
+
   bool ReadAvailable() {
     char buffer[65536];
     for (;;) {
@@ -151,7 +165,10 @@ class Channel {
   }
 
   void Handle(Message message) {
-    if (auto* call = std::get_if<HostCall>(&message)) Send(ServeHostCall(*call));
+    if (auto* call = std::get_if<HostCall>(&message)) {
+      g_debug("web process %d: the host calls %s", getpid(), ToUtf8(call->name).c_str());
+      Send(ServeHostCall(*call));
+    }
   }
 
   int fd_;
@@ -260,6 +277,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
     g_clear_object(&g_extension.mainContext);
     if (trusted) {
       g_extension.mainContext = JSC_CONTEXT(g_object_ref(context));
+      g_debug("web process %d: the service's page is ready", getpid());
       try {
         if (g_extension.channel) g_extension.channel->Send(PageReady{});
       } catch (const std::exception&) {
@@ -324,6 +342,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   g_variant_get(const_cast<GVariant*>(userData), "(&s&s&s)", &socketPath, &token, &origin);
   g_extension.trustedOrigin = origin;
   const int fd = ConnectTo(socketPath);
+  g_debug("web process %d: connected to the host: %s", getpid(), fd >= 0 ? "yes" : "no");
   if (fd >= 0) {
     g_extension.channel = new Channel(fd);
     try {
