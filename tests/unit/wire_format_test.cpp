@@ -46,6 +46,18 @@ TEST(WireFormat, EveryMessageAndValueKindRoundTripsByteByByte) {
   EXPECT_EQ(std::get<Reply>(received[5]).result, Variant(u"x"));
 }
 
+TEST(WireFormat, TellsWhetherBytesAreHeldBack) {
+  const std::string two = EncodeFrame(PageReady{}) + EncodeFrame(HostCall{1, HostOperation::ReadVariable, u"qx"});
+  FrameReader reader;
+  reader.Append(two.data(), two.size() - 1);
+  EXPECT_TRUE(reader.Next());
+  EXPECT_TRUE(reader.Holding());  // the second message, not whole yet
+  EXPECT_FALSE(reader.Next());
+  reader.Append(two.data() + two.size() - 1, 1);
+  EXPECT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.Holding());
+}
+
 TEST(WireFormat, RejectsDamagedFrames) {
   const std::string good = EncodeFrame(HostCall{1, HostOperation::ReadVariable, u"qx"});
   std::string unknownType = good;
