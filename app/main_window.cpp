@@ -24,7 +24,7 @@ constexpr std::u16string_view kFailureCaption = u"网络故障";
 }  // namespace
 
 TFmMain::TFmMain(Services services, std::string startPage)
-    : services_(services), startPage_(std::move(startPage)), gate_(services.post), external_(services.store) {}
+    : services_(services), startPage_(std::move(startPage)), gate_(services.post), external_(services.store, services.local) {}
 
 void TFmMain::FormCreate() {
   const auto screen = services_.view.Screen();

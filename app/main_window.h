@@ -12,7 +12,6 @@
 #include "bridge/qx_external.h"
 #include "platform/browser_view.h"
 #include "platform/main_window_view.h"
-#include "platform/shell_folders.h"
 #include "platform/value_store.h"
 
 namespace vexlo {
@@ -23,7 +22,7 @@ class TFmMain {
     platform::MainWindowView& view;
     platform::BrowserView& browser;
     platform::ValueStore& store;
-    platform::ShellFolders& folders;
+    bridge::LocalServices local;
     std::function<void(CallGate::Task)> post;  // runs a task later from the main loop
   };
 

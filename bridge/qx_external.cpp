@@ -35,20 +35,21 @@ Variant TQXExternal::Invoke(Method method, std::vector<Variant> args) {
       return QxInsert(text(0));
     case Method::QxReg:
       return QxReg(text(0), args[1]);
-    // The data-file, dialog, download, shell and export services come later; until
-    // then each answers its own failure value, never a success.
     case Method::QxWriteFile:
-    case Method::QxDownload:
-      return Variant(false);
+      return QxWriteFile(text(0), text(1));
     case Method::QxReadFile:
+      return QxReadFile(text(0));
     case Method::QxDialog:
-      return Variant(u"");
+      return QxDialog(text(0), text(1), text(2), text(3), args[4]);
+    case Method::QxDownload:
+      return QxDownload(text(0), text(1), args[2]);
     case Method::QxFileExists:
-      throw std::runtime_error("QxFileExists is not available yet");
+      return QxFileExists(text(0), args[1]);
     case Method::QxExportExcel:
-      return Variant(-1);  // the spreadsheet program could not be started
-    case Method::QxShellExe:
+      // The spreadsheet export comes later; until then the automation server "could not be started".
       return Variant(-1);
+    case Method::QxShellExe:
+      return QxShellExe(text(0), text(1), text(2), args[3], args[4]);
   }
   return Variant();
 }

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "bridge/method_table.h"
+#include "platform/downloader.h"
+#include "platform/file_dialogs.h"
+#include "platform/file_system.h"
+#include "platform/shell.h"
+#include "platform/shell_folders.h"
 #include "platform/value_store.h"
 #include "services/variant.h"
 
@@ -20,13 +25,26 @@ class ScriptCallError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the page's file, dialog, download and shell methods work with.
+struct LocalServices {
+  platform::ShellFolders& folders;
+  platform::FileSystem& files;
+  platform::FileDialogs& dialogs;
+  platform::Downloader& downloader;
+  platform::Shell& shell;
+};
+
+// QxShellExe's show command: undefined is 0, numbers round to the nearest integer
+// (halves to even), a text must hold a number. Throws ScriptCallError otherwise.
+int32_t ShowCommandFrom(const Variant& showCmd);
+
 class TQXExternal {
  public:
   using TQXFormEvent = std::function<Variant(const std::u16string& func)>;
   using TQXSetEvent = std::function<Variant(const std::u16string& func, Variant param)>;
   using TQXInsertEvent = std::function<Variant(const std::u16string& text)>;
 
-  explicit TQXExternal(platform::ValueStore& store) : store_(store) {}
+  TQXExternal(platform::ValueStore& store, LocalServices local) : store_(store), local_(local) {}
 
   TQXFormEvent OnQXFormExternal;
   TQXSetEvent OnQXSetExternal;
@@ -41,9 +59,18 @@ class TQXExternal {
   Variant QxSet(const std::u16string& func, const Variant& param);
   Variant QxInsert(const std::u16string& text);
   Variant QxReg(const std::u16string& name, const Variant& value);
+  Variant QxWriteFile(const std::u16string& fileName, const std::u16string& text);
+  Variant QxReadFile(const std::u16string& fileName);
+  Variant QxFileExists(const std::u16string& fileName, const Variant& dir);
+  Variant QxDialog(const std::u16string& func, const std::u16string& filter, const std::u16string& defaultExt,
+                   const std::u16string& fileName, const Variant& dir);
+  Variant QxDownload(const std::u16string& url, const std::u16string& fileName, const Variant& dir);
+  Variant QxShellExe(const std::u16string& func, const std::u16string& fileName, const std::u16string& param,
+                     const Variant& dir, const Variant& showCmd);
 
  private:
   platform::ValueStore& store_;
+  LocalServices local_;
 };
 
 }  // namespace vexlo::bridge

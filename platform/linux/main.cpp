@@ -9,7 +9,11 @@
 #include "app/main_window.h"
 #include "app/service_url.h"
 #include "platform/linux/bridge_server.h"
+#include "platform/linux/curl_downloader.h"
+#include "platform/linux/gio_shell.h"
+#include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
+#include "platform/linux/posix_file_system.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
 #include "platform/linux/xdg_folders.h"
@@ -66,7 +70,12 @@ int Run(int argc, char** argv) {
         },
         new CallGate::Task(std::move(task)), +[](gpointer data) { delete static_cast<CallGate::Task*>(data); });
   };
-  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store, folders, post}, service.StartPage());
+  PosixFileSystem files;
+  GtkFileDialogs dialogs(window.Window());
+  CurlDownloader downloader;
+  GioShell shell;
+  fmMain = std::make_unique<TFmMain>(
+      TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell}, post}, service.StartPage());
   fmMain->FormCreate();
   window.ShowWindow();
   gtk_main();

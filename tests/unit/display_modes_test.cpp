@@ -6,7 +6,7 @@
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_main_window_view.h"
-#include "tests/fakes/fake_shell_folders.h"
+#include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/memory_value_store.h"
 #include "tests/support/print_variant.h"
 
@@ -40,8 +40,8 @@ class DisplayModes : public ::testing::Test {
   testing::FakeMainWindowView view;
   QxPage page;
   testing::MemoryValueStore store;
-  testing::FakeShellFolders folders{platform::PathStyle::Posix};
-  TFmMain fmMain{{view, page, store, folders, [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
+  testing::FakeLocalServices local;
+  TFmMain fmMain{{view, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
 };
 
 TEST_F(DisplayModes, PageSettingsBuildTheRecordAndStartInSmallMode) {
@@ -99,7 +99,7 @@ TEST_F(DisplayModes, IncompleteStoredPositionsAndBadSettingsFailTheLoad) {
   EXPECT_TRUE(fmMain.Offset());  // so a reload does not try again
 
   page.qx = u"800;600;60;200;-80;150;clWhite;2;10;320";  // ten fields: no small rectangle
-  TFmMain other{{view, page, store, folders, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain other{{view, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "x"};
   ASSERT_TRUE(SaveRegValue(store, u"offset", u""));
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.bounds, (Rect{0, 0, 0, 0}));
@@ -189,7 +189,7 @@ TEST_F(DisplayModes, TheGeometryIsSavedOnCloseAndComesBack) {
   EXPECT_FALSE(view.mouseHook);
 
   testing::FakeMainWindowView again;
-  TFmMain next{{again, page, store, folders, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain next{{again, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "x"};
   next.FormCreate();
   next.QXWebDocumentComplete();
   next.PageCall(bridge::Method::QxForm, {Variant(u"normal")});

@@ -4,6 +4,7 @@
 
 #include "tests/support/print_variant.h"
 
+#include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/memory_value_store.h"
 
 namespace vexlo::bridge {
@@ -20,7 +21,8 @@ TEST(MethodTable, NamesMatchWithoutRegardToCase) {
 class External : public ::testing::Test {
  protected:
   testing::MemoryValueStore store;
-  TQXExternal external{store};
+  testing::FakeLocalServices local;
+  TQXExternal external{store, local.Ref()};
 };
 
 TEST_F(External, WrongArgumentCountsFailBeforeAnythingRuns) {
@@ -76,13 +78,10 @@ TEST_F(External, QxRegReadsWithEmptyValuesAndWritesText) {
   EXPECT_EQ(external.Invoke(Method::QxReg, {Variant(u"color"), Variant()}), Variant(u"blue"));
 }
 
-TEST_F(External, ServicesNotYetBuiltAnswerTheirFailureValues) {
-  EXPECT_EQ(external.Invoke(Method::QxWriteFile, {Variant(u"a"), Variant(u"b")}), Variant(false));
-  EXPECT_EQ(external.Invoke(Method::QxReadFile, {Variant(u"a")}), Variant(u""));
-  EXPECT_EQ(external.Invoke(Method::QxDownload, {Variant(u"u"), Variant(u"f"), Variant(-1)}), Variant(false));
-  EXPECT_EQ(external.Invoke(Method::QxShellExe, {Variant(u"open"), Variant(u"f"), Variant(u""), Variant(-1), Variant(1)}),
+TEST_F(External, TheExportNotYetBuiltAnswersItsFailureCode) {
+  EXPECT_EQ(external.Invoke(Method::QxExportExcel, {Variant(u""), Variant(u"a.xls"), Variant(-1), Variant(u"1,2"),
+                                                   Variant(u"A1"), Variant(0)}),
             Variant(-1));
-  EXPECT_THROW(external.Invoke(Method::QxFileExists, {Variant(u"a"), Variant(-1)}), std::runtime_error);
 }
 
 }  // namespace

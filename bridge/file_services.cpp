@@ -1,0 +1,113 @@
+// TQXExternal's file, dialog, download and shell methods. All but QxFileExists catch
+// their own failures and answer false, the empty text or -1.
+#include <cmath>
+#include <limits>
+
+#include "bridge/qx_external.h"
+#include "services/data_file.h"
+#include "services/numbers.h"
+#include "services/paths.h"
+
+namespace vexlo::bridge {
+
+int32_t ShowCommandFrom(const Variant& showCmd) {
+  auto fromNumber = [](double number) {
+    if (!std::isfinite(number) || number < INT32_MIN - 0.5 || number > INT32_MAX + 0.5) {
+      throw ScriptCallError("the show command is out of range");
+    }
+    return RoundHalfEven(number);
+  };
+  switch (showCmd.kind()) {
+    case Variant::Kind::Empty:
+      return 0;
+    case Variant::Kind::Boolean:
+      return showCmd.AsBool() ? -1 : 0;
+    case Variant::Kind::Int32:
+    case Variant::Kind::Double:
+    case Variant::Kind::Currency:
+      return fromNumber(showCmd.AsNumber());
+    case Variant::Kind::Text: {
+      try {
+        return ReadStrictInt(showCmd.AsText());
+      } catch (const NumberFormatError&) {
+      }
+      std::string digits;
+      for (char16_t c : showCmd.AsText()) {
+        if (c > 0x7F) throw ScriptCallError("the show command is not a number");
+        digits += static_cast<char>(c);
+      }
+      char* end = nullptr;
+      const double number = std::strtod(digits.c_str(), &end);
+      if (digits.empty() || end != digits.c_str() + digits.size()) {
+        throw ScriptCallError("the show command is not a number");
+      }
+      return fromNumber(number);
+    }
+    default:
+      throw ScriptCallError("the show command is not a number");
+  }
+}
+
+Variant TQXExternal::QxWriteFile(const std::u16string& fileName, const std::u16string& text) {
+  try {
+    local_.files.ReplaceAtomically(ResolveDataPath(fileName, local_.folders), EncodeDataFile(text));
+    return Variant(true);
+  } catch (const std::exception&) {
+    return Variant(false);
+  }
+}
+
+Variant TQXExternal::QxReadFile(const std::u16string& fileName) {
+  try {
+    const std::u16string path = ResolveDataPath(fileName, local_.folders);
+    if (!local_.files.IsFile(path)) return Variant(u"");
+    return Variant(DecodeDataFile(local_.files.ReadAll(path)).value_or(u""));
+  } catch (const std::exception&) {
+    return Variant(u"");
+  }
+}
+
+Variant TQXExternal::QxFileExists(const std::u16string& fileName, const Variant& dir) {
+  return Variant(local_.files.IsFile(ResolvePath(fileName, dir, local_.folders)));
+}
+
+Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& filter,
+                              const std::u16string& defaultExt, const std::u16string& fileName, const Variant& dir) {
+  const bool open = func == u"open";
+  if (!open && func != u"save") return Variant();
+  try {
+    platform::FileDialogRequest request;
+    request.filters = ParseFileFilter(filter);
+    request.initialName = fileName;
+    request.initialFolder = ResolvePath(u"", dir, local_.folders);
+    if (open) {
+      request.multiple = defaultExt == u"1";
+      const auto chosen = local_.dialogs.Open(request);
+      return Variant(chosen ? JoinChosenFiles(*chosen) : u"");
+    }
+    request.defaultExtension = defaultExt;
+    return Variant(local_.dialogs.Save(request).value_or(u""));
+  } catch (const std::exception&) {
+    return Variant(u"");
+  }
+}
+
+Variant TQXExternal::QxDownload(const std::u16string& url, const std::u16string& fileName, const Variant& dir) {
+  try {
+    return Variant(local_.downloader.Download(url, ResolvePath(fileName, dir, local_.folders)));
+  } catch (const std::exception&) {
+    return Variant(false);
+  }
+}
+
+Variant TQXExternal::QxShellExe(const std::u16string& func, const std::u16string& fileName,
+                                const std::u16string& param, const Variant& dir, const Variant& showCmd) {
+  try {
+    const std::u16string path = ResolvePath(fileName, dir, local_.folders);
+    return Variant(local_.shell.Execute(func, path, param, ShowCommandFrom(showCmd)));
+  } catch (const std::exception&) {
+    return Variant(-1);
+  }
+}
+
+}  // namespace vexlo::bridge

@@ -1,0 +1,19 @@
+// Downloads with libcurl.
+//
+// Implements: http, https, ftp and file URLs (redirects only among them), certificate
+// checks, a temporary file beside the target renamed into place only after a whole
+// transfer with a success status; the window keeps painting while the page waits.
+// Cannot: other URL schemes (libcurl knows many; the page gets false for them).
+#pragma once
+
+#include "platform/downloader.h"
+
+namespace vexlo::linux_backend {
+
+class CurlDownloader : public platform::Downloader {
+ public:
+  CurlDownloader();
+  bool Download(std::u16string_view url, std::u16string_view path) override;
+};
+
+}  // namespace vexlo::linux_backend

@@ -1,0 +1,99 @@
+// The page's data files, downloads and shell calls, through the real program.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include "tests/e2e/host_fixture.h"
+
+namespace vexlo {
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Write(const std::string& path, const std::string& text, bool executable = false) {
+  std::ofstream(path, std::ios::binary) << text;
+  if (executable) chmod(path.c_str(), 0755);
+}
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(100ms);  // let the writer finish
+  return fs::exists(path);
+}
+
+class Files : public HostFixture {
+ protected:
+  void TearDown() override {
+    if (mounted_) umount2(full_.c_str(), MNT_DETACH);
+    HostFixture::TearDown();
+  }
+  std::string root_ = temp_.path() + "/";
+  std::string full_ = root_ + "full";
+  bool mounted_ = false;
+};
+
+TEST_F(Files, DataFilesDownloadsAndTheShell) {
+  // A small disk that the big write cannot fit on, with an old file on it.
+  fs::create_directories(full_);
+  mounted_ = mount("tmpfs", full_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (!mounted_) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  Write(full_ + "/keep.txt", "old bytes \x01\x02 stay");
+
+  fs::create_directories(root_ + "docs");
+  Write(root_ + "docs/readme.txt", "a document");
+  Write(root_ + "record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "recorded.txt\n", true);
+  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "opened.txt\n", true);
+  // The user's default application for text documents: the recorder above.
+  fs::create_directories(root_ + "data/applications");
+  fs::create_directories(root_ + "config");
+  Write(root_ + "data/applications/vexlo-test-open.desktop",
+        "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + root_ + "record-open.sh %f\nMimeType=text/plain;\n");
+  Write(root_ + "config/mimeapps.list", "[Default Applications]\ntext/plain=vexlo-test-open.desktop\n");
+  Write(reports_ + "/paths", "root=" + root_ + "\ndocs=" + root_ + "docs/\nmissing=" + root_ + "nope/\nfull=" + full_ +
+                                 "/\nrecorder=" + root_ + "record.sh\n");
+
+  Start(Serve("files"));
+  auto report = WaitForReport("files", 60s);
+  ASSERT_TRUE(report) << "the page never reported";
+  const Report expected = {
+      {"write-plain", "true"},          {"read-plain", "true"},
+      {"write-surrogates", "true"},     {"read-surrogates", "true"},
+      {"write-big", "true"},            {"read-big", "true"},
+      {"write-missing-folder", "false"}, {"write-onto-folder", "false"},
+      {"write-full-disk", "false"},     {"read-missing", "\"\""},
+      {"exists-doc", "true"},           {"exists-folder", "false"},
+      {"exists-missing", "false"},      {"download", "true"},
+      {"download-404", "false"},        {"download-cut", "false"},
+      {"download-scheme", "false"},     {"old-kept", "true"},
+      {"download-missing-folder", "false"},
+      {"run", "42"},                    {"open-doc", "42"},
+      {"open-missing", "2"},            {"open-null-show", "-1"},
+      {"print-verb", "31"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
+
+  const std::string data = root_ + "data/QxVLO/";
+  EXPECT_TRUE(Read(data + "plain.txt").starts_with("\xEF\xBB\xBF"));
+  EXPECT_EQ(Read(data + "plain.txt").find("gr"), std::string::npos) << "stored in the clear";
+  std::string bytes(300000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  EXPECT_TRUE(Read(data + "dl.bin") == bytes) << "the downloaded file differs";
+  EXPECT_EQ(Read(full_ + "/keep.txt"), "old bytes \x01\x02 stay");
+  EXPECT_FALSE(fs::exists(root_ + "nope"));
+  for (const auto& entry : fs::directory_iterator(data)) {
+    EXPECT_EQ(entry.path().string().find(".vexlo-"), std::string::npos) << "a temporary file was left";
+  }
+  for (const auto& entry : fs::directory_iterator(full_)) EXPECT_EQ(entry.path().filename(), "keep.txt");
+
+  ASSERT_TRUE(WaitForFile(root_ + "recorded.txt")) << "the program was not started";
+  EXPECT_EQ(Read(root_ + "recorded.txt"), "one\ntwo three\n");
+  ASSERT_TRUE(WaitForFile(root_ + "opened.txt")) << "the document was not opened";
+  EXPECT_EQ(Read(root_ + "opened.txt"), root_ + "docs/readme.txt\n");
+}
+
+}  // namespace
+}  // namespace vexlo
