@@ -7,7 +7,8 @@ namespace {
 
 // The dialog set up from the request; the caller runs and frees it.
 GtkFileChooserNative* Prepare(GtkWindow* parent, GtkFileChooserAction action, const platform::FileDialogRequest& request) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent, action, nullptr, nullptr);
+  const char* title = action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save File" : "Open File";
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, parent, action, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   for (const auto& filter : request.filters) {

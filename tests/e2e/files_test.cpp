@@ -97,3 +97,36 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+using Dialogs = HostFixture;
+
+TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
+  const std::string folder = temp_.path() + "/pick/";
+  fs::create_directories(folder);
+  Write(folder + "a b.txt", "1");
+  Write(folder + "c.txt", "2");
+  Write(reports_ + "/folder", folder);
+  Start(Serve("dialogs"));
+
+  // A person selects every file and confirms, then confirms the suggested name.
+  const std::string open = Shell("timeout 40 xdotool search --sync --onlyvisible --name '^Open File$' | head -n1");
+  ASSERT_FALSE(open.empty()) << "no open dialog";
+  std::this_thread::sleep_for(700ms);  // the folder's files are listed
+  Shell("xdotool windowactivate --sync " + open + " key --delay 150 ctrl+a Return");
+  const std::string save = Shell("timeout 40 xdotool search --sync --onlyvisible --name '^Save File$' | head -n1");
+  ASSERT_FALSE(save.empty()) << "no save dialog";
+  std::this_thread::sleep_for(500ms);
+  Shell("xdotool windowactivate --sync " + save + " key Return");
+
+  auto report = WaitForReport("dialogs");
+  ASSERT_TRUE(report) << "the page never reported";
+  EXPECT_EQ((*report)["open"], "\"" + folder + "a b.txt\";" + folder + "c.txt");
+  EXPECT_EQ((*report)["save"], folder + "new file.csv");
+  EXPECT_EQ((*report)["other"], "undefined");
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -27,7 +27,7 @@ TEST_F(Host, PageCallsGetTheirAnswersAndCloseRunsTheCloseFunctionFirst) {
       {"reg-text-form", "string:seven"},
       {"insert", "boolean:false"},
       {"read-file", "string:"},
-      {"shell", "number:-1"},
+      {"shell", "number:2"},  // no such file
       {"frame-same", "object,2013.23"},
       {"frame-other", "undefined"},
   };
