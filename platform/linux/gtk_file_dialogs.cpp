@@ -40,8 +40,12 @@ std::optional<std::vector<std::u16string>> GtkFileDialogs::Open(const platform::
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, request.multiple);
   if (!request.initialName.empty()) {
-    // An open dialog has no name field of its own: the named file is selected.
-    gtk_file_chooser_set_current_name(chooser, ToUtf8(request.initialName).c_str());
+    // An open dialog has no name field of its own: the named file is selected when it is there.
+    const std::u16string path =
+        request.initialName.starts_with(u'/') ? request.initialName : request.initialFolder + request.initialName;
+    if (g_file_test(ToUtf8(path).c_str(), G_FILE_TEST_IS_REGULAR)) {
+      gtk_file_chooser_set_filename(chooser, ToUtf8(path).c_str());
+    }
   }
   std::optional<std::vector<std::u16string>> chosen;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
