@@ -113,6 +113,7 @@ void TFmMain::SaveOffset() {
     text += DecimalText(item);
   }
   SaveRegValue(services_.store, u"offset", text);
+  UnregisterHotKeys();
   RemoveMouseHook();
   offset_.reset();
 }

@@ -139,17 +139,19 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       break;
     case TQxForm::cpu:
       return Variant(GetCpuId());
+    case TQxForm::CtrlC:
+      // The page's selection is copied by the browser, which must have the keyboard.
+      services_.view.BringToFront();
+      services_.desktop.SendKey(platform::kVkControl, true);
+      Key(platform::kVkC);
+      services_.desktop.SendKey(platform::kVkControl, false);
+      break;
     case TQxForm::version:
       return Variant::Currency(2013'2300);
     default:
       throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
   }
   return Variant();
-}
-
-Variant TFmMain::QxInsertExternal(const std::u16string&) {
-  // Inserting into another application comes later: until then no target window is found.
-  return Variant(false);
 }
 
 void TFmMain::RequestClose() {

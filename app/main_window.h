@@ -3,6 +3,7 @@
 // platform views.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/offset.h"
 #include "bridge/qx_external.h"
 #include "platform/browser_view.h"
+#include "platform/desktop.h"
+#include "platform/hotkeys.h"
 #include "platform/main_window_view.h"
 #include "platform/value_store.h"
 
@@ -23,6 +26,8 @@ class TFmMain {
     platform::BrowserView& browser;
     platform::ValueStore& store;
     bridge::LocalServices local;
+    platform::Desktop& desktop;
+    platform::HotKeys& hotKeys;
     std::function<void(CallGate::Task)> post;  // runs a task later from the main loop
   };
 
@@ -51,6 +56,9 @@ class TFmMain {
   Variant QxSetExternal(const std::u16string& func, const Variant& param);
   Variant QxInsertExternal(const std::u16string& text);
 
+  // A hotkey was pressed (WM_HOTKEY): its modifier flags and virtual key.
+  void HotKeyPressed(int32_t modifiers, int32_t virtualKey);
+
   // A close asked for from outside (the window manager, the tray): waits for any call in progress.
   void RequestClose();
   // Closes now: the page's QxClose, then the window goes and the program ends.
@@ -61,6 +69,7 @@ class TFmMain {
   uint8_t InsertMode() const { return insertMode_; }
   const std::u16string& TargetKind() const { return targetKind_; }
   const std::u16string& TargetName() const { return targetName_; }
+  const std::array<int32_t, 4>& HotKeys() const { return hotKeys_; }
   CallGate& Gate() { return gate_; }
 
  private:
@@ -79,6 +88,17 @@ class TFmMain {
   void ApplyBounds(const platform::Rect& bounds);
   void InstallMouseHook();
   void RemoveMouseHook();
+
+  // Insert into the target application.
+  platform::WindowId ActivateTarget();
+  void InsertSingle(const std::u16string& text);
+  void InsertLine(const std::u16string& text);
+  void InsertPoint(const std::u16string& text);
+  void Key(platform::VirtualKey key);  // down and up
+  void Paste();                        // Ctrl+V, then waits until the target took the text
+
+  bool RegisterHotKeys(const std::u16string& value);
+  bool UnregisterHotKeys();
   void CallPage(std::u16string_view function);
   void RestoreInsertSettings();
 
@@ -97,6 +117,10 @@ class TFmMain {
   uint8_t insertMode_ = 0;
   std::u16string targetKind_ = u"0";
   std::u16string targetName_ = u"CAD";
+
+  // Show/hide and insert hotkeys: modifiers and key of each.
+  std::array<int32_t, 4> hotKeys_ = {1, 81, 1, 49};
+  int32_t hotKeyIdT_ = 0, hotKeyIdI_ = 0;
 };
 
 }  // namespace vexlo

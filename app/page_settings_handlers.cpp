@@ -39,7 +39,7 @@ void TFmMain::ApplyPageSettings(const std::u16string& settings) {
   o.DisplayMode = TDisplayMode::small;
   o.Unpinned = true;
   ApplyBounds({o.SmallLeft, o.SmallTop, o.SmallWidth, o.SmallHeight});
-  // The global hotkeys are registered once they exist.
+  RegisterHotKeys(LoadRegValue(services_.store, u"hotKey"));
 }
 
 void TFmMain::LayStoredOffsetOver(TOffset& o) {
@@ -104,10 +104,12 @@ Variant TFmMain::QxSetExternal(const std::u16string& func, const Variant& param)
       ApplyBounds(bounds);
       return Variant(true);
     }
-    case TQxSet::hotKey:
-      // Stored for the next start; registering it arrives with the global hotkeys.
-      SaveRegValue(services_.store, u"hotKey", text);
-      return Variant(false);
+    case TQxSet::hotKey: {
+      bool ok = SaveRegValue(services_.store, u"hotKey", text);
+      if (ok) ok = UnregisterHotKeys();
+      if (ok) ok = RegisterHotKeys(text);
+      return Variant(ok);
+    }
   }
   return Variant();
 }

@@ -6,6 +6,7 @@
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_main_window_view.h"
+#include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/memory_value_store.h"
 #include "tests/support/print_variant.h"
@@ -41,7 +42,9 @@ class DisplayModes : public ::testing::Test {
   QxPage page;
   testing::MemoryValueStore store;
   testing::FakeLocalServices local;
-  TFmMain fmMain{{view, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
+  testing::FakeDesktop desktop;
+  testing::FakeHotKeys hotKeys;
+  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
 };
 
 TEST_F(DisplayModes, PageSettingsBuildTheRecordAndStartInSmallMode) {
@@ -99,7 +102,7 @@ TEST_F(DisplayModes, IncompleteStoredPositionsAndBadSettingsFailTheLoad) {
   EXPECT_TRUE(fmMain.Offset());  // so a reload does not try again
 
   page.qx = u"800;600;60;200;-80;150;clWhite;2;10;320";  // ten fields: no small rectangle
-  TFmMain other{{view, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain other{{view, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "x"};
   ASSERT_TRUE(SaveRegValue(store, u"offset", u""));
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.bounds, (Rect{0, 0, 0, 0}));
@@ -189,7 +192,7 @@ TEST_F(DisplayModes, TheGeometryIsSavedOnCloseAndComesBack) {
   EXPECT_FALSE(view.mouseHook);
 
   testing::FakeMainWindowView again;
-  TFmMain next{{again, page, store, local.Ref(), [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain next{{again, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "x"};
   next.FormCreate();
   next.QXWebDocumentComplete();
   next.PageCall(bridge::Method::QxForm, {Variant(u"normal")});
@@ -226,7 +229,7 @@ TEST_F(DisplayModes, WindowVerbs) {
   const Variant cpu = Form(u"CPU");  // its second number names the processor that ran the call
   ASSERT_EQ(cpu.kind(), Variant::Kind::Text);
   EXPECT_EQ(cpu.AsText().empty(), GetCpuId().empty());
-  for (auto verb : {u"CtrlC", u"run", u"unrun", u"isrun", u"default", u"clear", u"notify", u"mark", u"del"}) {
+  for (auto verb : {u"run", u"unrun", u"isrun", u"default", u"clear", u"notify", u"mark", u"del"}) {
     EXPECT_THROW(Form(verb), std::runtime_error) << "not built yet, so it must say so";
   }
 }
@@ -260,7 +263,7 @@ TEST_F(DisplayModes, QxSetKeysReadAndWriteTheirStoreValues) {
   }
   EXPECT_EQ(view.bounds, (Rect{1500, 200, 330, 570}));
 
-  EXPECT_EQ(Set(u"hotKey", Variant(5)), Variant(false));  // stored; registering comes with the hotkeys
+  EXPECT_EQ(Set(u"hotKey", Variant(5)), Variant(true));  // one field: the combinations stay, registered again
   EXPECT_EQ(LoadRegValue(store, u"hotKey"), u"5");
 
   EXPECT_THROW(Set(u"mode", Variant(1)), std::runtime_error);
