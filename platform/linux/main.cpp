@@ -16,6 +16,8 @@
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
+#include "platform/linux/x11_desktop.h"
+#include "platform/linux/x11_hotkeys.h"
 #include "platform/linux/xdg_folders.h"
 
 namespace {
@@ -74,8 +76,11 @@ int Run(int argc, char** argv) {
   GtkFileDialogs dialogs(window.Window());
   CurlDownloader downloader;
   GioShell shell;
+  X11Desktop desktop(GTK_WIDGET(window.Window()));
+  X11HotKeys hotKeys([&](int32_t modifiers, int32_t key) { fmMain->HotKeyPressed(modifiers, key); });
   fmMain = std::make_unique<TFmMain>(
-      TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell}, post}, service.StartPage());
+      TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell}, desktop, hotKeys, post},
+      service.StartPage());
   fmMain->FormCreate();
   window.ShowWindow();
   gtk_main();

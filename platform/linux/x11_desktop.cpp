@@ -1,0 +1,203 @@
+#include "platform/linux/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <vector>
+
+#include "services/text.h"
+
+namespace vexlo::linux_backend {
+namespace {
+
+Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+Atom AtomOf(const char* name) { return XInternAtom(XDisplay(), name, False); }
+
+std::vector<unsigned long> Property32(Window window, const char* name, Atom type) {
+  Atom actualType;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  if (XGetWindowProperty(XDisplay(), window, AtomOf(name), 0, 65536, False, type, &actualType, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const auto* items = reinterpret_cast<unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data) XFree(data);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  return values;
+}
+
+std::string Title(Window window) {
+  Atom actualType;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  if (XGetWindowProperty(XDisplay(), window, AtomOf("_NET_WM_NAME"), 0, 1024, False, AtomOf("UTF8_STRING"),
+                         &actualType, &format, &count, &after, &data) == Success &&
+      data && count > 0) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* name = nullptr;
+    if (XFetchName(XDisplay(), window, &name) && name) {
+      gchar* utf8 = g_locale_to_utf8(name, -1, nullptr, nullptr, nullptr);
+      title = utf8 ? utf8 : name;
+      g_free(utf8);
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  return title;
+}
+
+// Windows virtual keys and the keysyms they stand for here.
+KeySym KeySymOf(platform::VirtualKey key) {
+  switch (key) {
+    case platform::kVkTab: return XK_Tab;
+    case platform::kVkControl: return XK_Control_L;
+    case platform::kVkMenu: return XK_Alt_L;
+    case platform::kVkEscape: return XK_Escape;
+    case platform::kVkHome: return XK_Home;
+    case platform::kVkLeft: return XK_Left;
+    case platform::kVkDown: return XK_Down;
+    case platform::kVkC: return XK_c;
+    case platform::kVkI: return XK_i;
+    case platform::kVkR: return XK_r;
+    case platform::kVkV: return XK_v;
+  }
+  return NoSymbol;
+}
+
+void SendClientMessage(Window window, const char* type, long a, long b, long c, long d) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = AtomOf(type);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = a;
+  event.xclient.data.l[1] = b;
+  event.xclient.data.l[2] = c;
+  event.xclient.data.l[3] = d;
+  XSendEvent(XDisplay(), DefaultRootWindow(XDisplay()), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(XDisplay());
+}
+
+}  // namespace
+
+template <typename Done>
+void X11Desktop::WaitUntil(Done done, int milliseconds) {
+  const gint64 deadline = g_get_monotonic_time() + milliseconds * 1000;
+  while (!done() && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+}
+
+platform::WindowId X11Desktop::FindWindowByTitle(std::u16string_view text) {
+  if (text.empty()) return 0;
+  auto stack = Property32(DefaultRootWindow(XDisplay()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  for (auto window = stack.rbegin(); window != stack.rend(); ++window) {  // from the top down
+    try {
+      if (FromUtf8(Title(*window)).find(text) != std::u16string::npos) return *window;
+    } catch (const TextError&) {
+    }
+  }
+  return 0;
+}
+
+platform::WindowId X11Desktop::FindWindowByClass(std::u16string_view name) {
+  const std::u16string wanted = UpperCaseForComparison(name);
+  for (Window window : Property32(DefaultRootWindow(XDisplay()), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    XClassHint hint{};
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    const bool got = XGetClassHint(XDisplay(), window, &hint);
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    if (!got) continue;
+    bool match = false;
+    for (const char* part : {hint.res_name, hint.res_class}) {
+      try {
+        if (part && UpperCaseForComparison(FromUtf8(part)) == wanted) match = true;
+      } catch (const TextError&) {
+      }
+    }
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    if (match) return window;
+  }
+  return 0;
+}
+
+platform::WindowId X11Desktop::ForegroundWindow() {
+  const auto active = Property32(DefaultRootWindow(XDisplay()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
+platform::WindowId X11Desktop::OwnWindow() {
+  GdkWindow* window = gtk_widget_get_window(own_);
+  return window ? GDK_WINDOW_XID(window) : 0;
+}
+
+void X11Desktop::ShowMaximizedAndActivate(platform::WindowId window) {
+  constexpr long kAdd = 1, kFromApplication = 1, kFromPager = 2;
+  SendClientMessage(window, "_NET_WM_STATE", kAdd, AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"),
+                    AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"), kFromApplication);
+  // Activating also restores a minimized window. A real timestamp, from our own
+  // window: asking it of the root window never returns.
+  const guint32 time = gdk_x11_get_server_time(gtk_widget_get_window(own_));
+  SendClientMessage(window, "_NET_ACTIVE_WINDOW", kFromPager, time, 0, 0);
+  WaitUntil([&] { return ForegroundWindow() == window; }, 2000);
+}
+
+void X11Desktop::GetClipboard(GtkClipboard*, GtkSelectionData* data, guint, gpointer self) {
+  auto* desktop = static_cast<X11Desktop*>(self);
+  gtk_selection_data_set_text(data, desktop->clipboardText_.c_str(), static_cast<gint>(desktop->clipboardText_.size()));
+  ++desktop->fetches_;
+}
+
+void X11Desktop::SetClipboard(std::u16string_view text) {
+  clipboardText_ = ToUtf8(text);
+  static const GtkTargetEntry kTargets[] = {{const_cast<gchar*>("UTF8_STRING"), 0, 0},
+                                            {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0},
+                                            {const_cast<gchar*>("STRING"), 0, 0},
+                                            {const_cast<gchar*>("TEXT"), 0, 0},
+                                            {const_cast<gchar*>("text/plain"), 0, 0}};
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), GetClipboard, nullptr, this);
+  fetchesSeen_ = fetches_;
+}
+
+void X11Desktop::ReleaseHeldModifiers() {
+  char keys[32];
+  XQueryKeymap(XDisplay(), keys);
+  for (KeySym modifier : {XK_Alt_L, XK_Alt_R, XK_Control_L, XK_Control_R, XK_Shift_L, XK_Shift_R, XK_Super_L,
+                          XK_Super_R, XK_Meta_L, XK_Meta_R, XK_ISO_Level3_Shift}) {
+    const KeyCode code = XKeysymToKeycode(XDisplay(), modifier);
+    if (code && (keys[code / 8] & (1 << (code % 8)))) XTestFakeKeyEvent(XDisplay(), code, False, CurrentTime);
+  }
+  XFlush(XDisplay());
+}
+
+void X11Desktop::SendKey(platform::VirtualKey key, bool down) {
+  const KeyCode code = XKeysymToKeycode(XDisplay(), KeySymOf(key));
+  if (code == 0) return;
+  XTestFakeKeyEvent(XDisplay(), code, down, CurrentTime);
+  XFlush(XDisplay());
+}
+
+void X11Desktop::WaitForPaste() {
+  // The target asks for the text only after it saw the keys: until it has, the
+  // clipboard must stay as it is and the next key must wait.
+  WaitUntil([&] { return fetches_ > fetchesSeen_; }, 1000);
+  fetchesSeen_ = fetches_;
+}
+
+void X11Desktop::Pause(int milliseconds) { WaitUntil([] { return false; }, milliseconds); }
+
+}  // namespace vexlo::linux_backend

@@ -1,0 +1,41 @@
+// Global hotkeys on X11: grabs on the root window.
+//
+// Implements: Alt, Control, Shift and Win modifiers (Alt and Win looked up in the
+// modifier map), letters, digits, F1-F24, the keypad digits and the common named
+// keys; every combination with CapsLock, NumLock and ScrollLock, so a hotkey works
+// whatever locks are on; a combination another client holds fails the registration.
+// Cannot: keys without an X11 keysym here (the registration fails).
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/hotkeys.h"
+
+namespace vexlo::linux_backend {
+
+class X11HotKeys : public platform::HotKeys {
+ public:
+  // pressed: the modifiers and virtual key of a registered hotkey that was pressed.
+  explicit X11HotKeys(std::function<void(int32_t, int32_t)> pressed);
+  ~X11HotKeys() override;
+
+  bool Register(int32_t id, int32_t modifiers, int32_t virtualKey) override;
+  bool Unregister(int32_t id) override;
+
+ private:
+  struct Grab {
+    int keycode;
+    unsigned mask;
+    int32_t modifiers, virtualKey;
+  };
+  static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
+  void Ungrab(const Grab& grab);
+
+  std::function<void(int32_t, int32_t)> pressed_;
+  std::map<int32_t, Grab> grabs_;
+};
+
+}  // namespace vexlo::linux_backend
