@@ -90,6 +90,24 @@ void SendClientMessage(Window window, const char* type, long a, long b, long c, 
   XFlush(XDisplay());
 }
 
+// Whether the keyboard focus lies in the window or a window inside it.
+bool HasFocus(Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(XDisplay(), &focus, &revert);
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  for (int depth = 0; focus != 0 && focus != PointerRoot && depth < 16; ++depth) {
+    if (focus == window) break;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(XDisplay(), focus, &root, &parent, &children, &count)) focus = 0;
+    if (children) XFree(children);
+    focus = focus ? parent : 0;
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  return focus == window;
+}
+
 }  // namespace
 
 template <typename Done>
@@ -152,7 +170,13 @@ void X11Desktop::ShowMaximizedAndActivate(platform::WindowId window) {
   // window: asking it of the root window never returns.
   const guint32 time = gdk_x11_get_server_time(gtk_widget_get_window(own_));
   SendClientMessage(window, "_NET_ACTIVE_WINDOW", kFromPager, time, 0, 0);
-  WaitUntil([&] { return ForegroundWindow() == window; }, 2000);
+  // The window manager names the active window and moves the keyboard focus in
+  // two steps; keys sent in between would reach the window that had it before.
+  WaitUntil([&] { return ForegroundWindow() == window && HasFocus(window); }, 2000);
+  g_debug("activated 0x%lx: %s", static_cast<unsigned long>(window), HasFocus(window) ? "yes" : "no");
+  // A GTK application that just got the focus drops keys that arrive before it has
+  // taken it in (measured: keys sent within ~10 ms of the focus change were lost).
+  Pause(150);
 }
 
 void X11Desktop::GetClipboard(GtkClipboard*, GtkSelectionData* data, guint, gpointer self) {
@@ -195,6 +219,7 @@ void X11Desktop::WaitForPaste() {
   // The target asks for the text only after it saw the keys: until it has, the
   // clipboard must stay as it is and the next key must wait.
   WaitUntil([&] { return fetches_ > fetchesSeen_; }, 1000);
+  if (fetches_ == fetchesSeen_) g_debug("the paste was not fetched in time");
   fetchesSeen_ = fetches_;
 }
 
