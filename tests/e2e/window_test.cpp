@@ -23,6 +23,14 @@ class HostWindow : public HostFixture {
     if (!(actual == wanted)) ShowHostOutput();
     return actual;
   }
+  // Waits (bounded) until the corner pixel is cut off the window's shape.
+  bool WaitForCornerCut(::Window window) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (x11_.InsideShape(window, 0, 0) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(30ms);
+    }
+    return !x11_.InsideShape(window, 0, 0);
+  }
   // The report of a step, then the window's state is checked, then the page may go on.
   void Step(const std::string& name) {
     ASSERT_TRUE(WaitForReport(name)) << "no step " << name;
@@ -49,7 +57,7 @@ TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
   ASSERT_TRUE(window) << "no window titled Vexlo";
   EXPECT_EQ(WaitForGeometry(*window, small), small);
   // Corners of 20: the corner pixel is cut off, the middle of the edge is not.
-  EXPECT_FALSE(x11_.InsideShape(*window, 0, 0));
+  EXPECT_TRUE(WaitForCornerCut(*window));
   EXPECT_FALSE(x11_.InsideShape(*window, 319, 559));
   EXPECT_TRUE(x11_.InsideShape(*window, 160, 0));
   EXPECT_TRUE(x11_.InsideShape(*window, 10, 10));
@@ -57,7 +65,7 @@ TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
 
   Step("normal");
   EXPECT_EQ(WaitForGeometry(*window, normal), normal);
-  EXPECT_FALSE(x11_.InsideShape(*window, 0, 0));
+  EXPECT_TRUE(WaitForCornerCut(*window));
   EXPECT_TRUE(x11_.InsideShape(*window, 400, 300));
   Go("normal");
 
