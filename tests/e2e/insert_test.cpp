@@ -136,15 +136,12 @@ TEST_F(InsertInto, EveryModeTargetAndHotKey) {
 
   EXPECT_EQ(Step("taken"), "false");  // Ctrl+Alt+K is held by another client
   Go("taken");
-  EXPECT_EQ(Step("free"), "true");
-  Go("free");
-
-  // After the program ends its combinations are free again.
-  host_->Kill();
-  host_->Wait();
-  std::this_thread::sleep_for(300ms);
+  // New combinations release the old ones at once, while the program runs on.
+  EXPECT_EQ(Step("moved"), "true");
   EXPECT_TRUE(other.Grab(XK_q, Mod1Mask)) << "Alt+Q is still held";
   EXPECT_TRUE(other.Grab(XK_1, Mod1Mask)) << "Alt+1 is still held";
+  EXPECT_FALSE(other.Grab(XK_w, Mod1Mask)) << "Alt+W is not held";
+  Go("moved");
 }
 
 }  // namespace
