@@ -137,6 +137,23 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
     case TQxForm::unresize:
       services_.view.SetResizeFrame(false);
       break;
+    case TQxForm::run:
+      return Variant(SetAutoRun());
+    case TQxForm::unrun:
+      return Variant(ClearAutoRun());
+    case TQxForm::isrun:
+      return Variant(CheckAutoRun());
+    case TQxForm::default_:
+      return Variant(RestoreDefaults());
+    case TQxForm::clear:
+      services_.webCache.ClearServiceData(false);
+      break;
+    case TQxForm::mark:
+      Mark();
+      break;
+    case TQxForm::del:
+      Del();
+      break;
     case TQxForm::cpu:
       return Variant(GetCpuId());
     case TQxForm::CtrlC:

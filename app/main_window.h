@@ -11,11 +11,13 @@
 #include "app/call_gate.h"
 #include "app/offset.h"
 #include "bridge/qx_external.h"
+#include "platform/autostart.h"
 #include "platform/browser_view.h"
 #include "platform/desktop.h"
 #include "platform/hotkeys.h"
 #include "platform/main_window_view.h"
 #include "platform/value_store.h"
+#include "platform/web_cache.h"
 
 namespace vexlo {
 
@@ -28,6 +30,8 @@ class TFmMain {
     bridge::LocalServices local;
     platform::Desktop& desktop;
     platform::HotKeys& hotKeys;
+    platform::Autostart& autostart;
+    platform::WebCache& webCache;
     std::function<void(CallGate::Task)> post;  // runs a task later from the main loop
   };
 
@@ -96,6 +100,14 @@ class TFmMain {
   void InsertPoint(const std::u16string& text);
   void Key(platform::VirtualKey key);  // down and up
   void Paste();                        // Ctrl+V, then waits until the target took the text
+
+  // Autostart, and handing it over between two copies of the program.
+  bool SetAutoRun();
+  bool ClearAutoRun();
+  bool CheckAutoRun();
+  void Mark();
+  void Del();
+  bool RestoreDefaults();
 
   bool RegisterHotKeys(const std::u16string& value);
   bool UnregisterHotKeys();

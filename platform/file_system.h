@@ -21,6 +21,9 @@ class FileSystem {
   // in the target's place in one step: on any failure the old file stays whole and
   // no new file is left. Never creates a folder. Throws on failure.
   virtual void ReplaceAtomically(std::u16string_view path, std::string_view bytes) = 0;
+
+  // Deletes the file. Throws on failure.
+  virtual void DeleteFile(std::u16string_view path) = 0;
 };
 
 }  // namespace vexlo::platform

@@ -21,6 +21,8 @@ class ShellFolders {
 
   // The folder of the running executable, ending in the separator. Throws on failure.
   virtual std::u16string ProgramFolder() = 0;
+  // The running executable's full path. Throws on failure.
+  virtual std::u16string ProgramFile() = 0;
 
   // The folder's path without a trailing separator, or the empty text when the
   // number names no folder with a file-system path.

@@ -16,6 +16,8 @@
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
+#include "platform/linux/webkit_web_cache.h"
+#include "platform/linux/xdg_autostart.h"
 #include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_hotkeys.h"
 #include "platform/linux/xdg_folders.h"
@@ -78,9 +80,14 @@ int Run(int argc, char** argv) {
   GioShell shell;
   X11Desktop desktop(GTK_WIDGET(window.Window()));
   X11HotKeys hotKeys([&](int32_t modifiers, int32_t key) { fmMain->HotKeyPressed(modifiers, key); });
-  fmMain = std::make_unique<TFmMain>(
-      TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell}, desktop, hotKeys, post},
-      service.StartPage());
+  XdgAutostart autostart;
+  // WebKit names records by host without an IPv6 address's brackets.
+  std::string host = service.host;
+  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
+  WebKitWebCache webCache(browser.View(), host);
+  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell},
+                                                       desktop, hotKeys, autostart, webCache, post},
+                                     service.StartPage());
   fmMain->FormCreate();
   window.ShowWindow();
   gtk_main();

@@ -95,6 +95,11 @@ void ReplaceFileAtomically(const std::string& target, const std::function<void(i
   }
 }
 
+void PosixFileSystem::DeleteFile(std::u16string_view path) {
+  const std::string file = ToUtf8(path);
+  if (unlink(file.c_str()) != 0) Fail("cannot delete", file);
+}
+
 void PosixFileSystem::ReplaceAtomically(std::u16string_view path, std::string_view bytes) {
   const std::string target = ToUtf8(path);
   ReplaceFileAtomically(target, [&](int fd) {

@@ -16,6 +16,7 @@ class PosixFileSystem : public platform::FileSystem {
   bool IsFile(std::u16string_view path) override;
   std::string ReadAll(std::u16string_view path) override;
   void ReplaceAtomically(std::u16string_view path, std::string_view bytes) override;
+  void DeleteFile(std::u16string_view path) override;
 };
 
 // The same replacement for byte paths, shared with the downloader: writes through a

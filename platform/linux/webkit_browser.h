@@ -27,6 +27,7 @@ class WebKitBrowser : public platform::BrowserView {
   WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events);
 
   GtkWidget* Widget() const { return GTK_WIDGET(view_); }
+  WebKitWebView* View() const { return view_; }
 
   void Navigate(const std::string& url) override;
   void Reload() override;

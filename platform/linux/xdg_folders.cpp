@@ -116,6 +116,8 @@ std::u16string XdgShellFolders::ProgramFolder() {
   return FromUtf8(folder);
 }
 
+std::u16string XdgShellFolders::ProgramFile() { return FromUtf8(fs::read_symlink("/proc/self/exe").string()); }
+
 std::u16string XdgShellFolders::SpecialFolder(int32_t csidl) {
   const auto folder = SpecialFolderPath(csidl);
   return folder ? FromUtf8(folder->string()) : std::u16string();

@@ -32,6 +32,7 @@ class XdgShellFolders : public platform::ShellFolders {
  public:
   platform::PathStyle Style() const override { return platform::PathStyle::Posix; }
   std::u16string ProgramFolder() override;
+  std::u16string ProgramFile() override;
   std::u16string SpecialFolder(int32_t csidl) override;
   void CreateFolder(std::u16string_view path) override;
 };

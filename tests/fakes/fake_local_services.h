@@ -28,6 +28,9 @@ struct FakeFileSystem : platform::FileSystem {
     if (full || !folders.contains(folder) || folders.contains(target)) throw std::runtime_error("cannot write");
     files[target] = std::string(bytes);
   }
+  void DeleteFile(std::u16string_view path) override {
+    if (files.erase(std::u16string(path)) == 0) throw std::runtime_error("no such file");
+  }
 };
 
 struct FakeFileDialogs : platform::FileDialogs {

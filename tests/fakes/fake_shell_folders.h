@@ -15,6 +15,7 @@ class FakeShellFolders : public platform::ShellFolders {
 
   platform::PathStyle Style() const override { return style_; }
   std::u16string ProgramFolder() override { return programFolder; }
+  std::u16string ProgramFile() override { return programFolder + u"vexlo"; }
   std::u16string SpecialFolder(int32_t csidl) override {
     const auto found = special.find(csidl);
     return found == special.end() ? u"" : found->second;

@@ -6,6 +6,7 @@
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_main_window_view.h"
+#include "tests/fakes/fake_autostart.h"
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/memory_value_store.h"
@@ -44,7 +45,9 @@ class DisplayModes : public ::testing::Test {
   testing::FakeLocalServices local;
   testing::FakeDesktop desktop;
   testing::FakeHotKeys hotKeys;
-  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
+  testing::FakeAutostart autostart;
+  testing::FakeWebCache webCache;
+  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
 };
 
 TEST_F(DisplayModes, PageSettingsBuildTheRecordAndStartInSmallMode) {
@@ -102,7 +105,7 @@ TEST_F(DisplayModes, IncompleteStoredPositionsAndBadSettingsFailTheLoad) {
   EXPECT_TRUE(fmMain.Offset());  // so a reload does not try again
 
   page.qx = u"800;600;60;200;-80;150;clWhite;2;10;320";  // ten fields: no small rectangle
-  TFmMain other{{view, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain other{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
   ASSERT_TRUE(SaveRegValue(store, u"offset", u""));
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.bounds, (Rect{0, 0, 0, 0}));
@@ -192,7 +195,7 @@ TEST_F(DisplayModes, TheGeometryIsSavedOnCloseAndComesBack) {
   EXPECT_FALSE(view.mouseHook);
 
   testing::FakeMainWindowView again;
-  TFmMain next{{again, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain next{{again, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
   next.FormCreate();
   next.QXWebDocumentComplete();
   next.PageCall(bridge::Method::QxForm, {Variant(u"normal")});
@@ -229,9 +232,7 @@ TEST_F(DisplayModes, WindowVerbs) {
   const Variant cpu = Form(u"CPU");  // its second number names the processor that ran the call
   ASSERT_EQ(cpu.kind(), Variant::Kind::Text);
   EXPECT_EQ(cpu.AsText().empty(), GetCpuId().empty());
-  for (auto verb : {u"run", u"unrun", u"isrun", u"default", u"clear", u"notify", u"mark", u"del"}) {
-    EXPECT_THROW(Form(verb), std::runtime_error) << "not built yet, so it must say so";
-  }
+  EXPECT_THROW(Form(u"notify"), std::runtime_error) << "not built yet, so it must say so";
 }
 
 TEST_F(DisplayModes, QxSetKeysReadAndWriteTheirStoreValues) {

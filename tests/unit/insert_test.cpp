@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "services/registry_store.h"
+#include "tests/fakes/fake_autostart.h"
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/fake_main_window_view.h"
@@ -47,7 +48,9 @@ class Insert : public ::testing::Test {
   testing::FakeLocalServices local;
   testing::FakeDesktop desktop;
   testing::FakeHotKeys hotKeys;
-  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, [](CallGate::Task task) { task(); }}, "x"};
+  testing::FakeAutostart autostart;
+  testing::FakeWebCache webCache;
+  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
 };
 
 const Log kPaste = {"Ctrl+", "V+", "V-", "Ctrl-", "wait"};

@@ -8,6 +8,7 @@
 
 #include "services/registry_store.h"
 #include "tests/fakes/fake_main_window_view.h"
+#include "tests/fakes/fake_autostart.h"
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_local_services.h"
 #include "tests/fakes/memory_value_store.h"
@@ -45,8 +46,10 @@ class MainWindow : public ::testing::Test {
   testing::FakeLocalServices local;
   testing::FakeDesktop desktop;
   testing::FakeHotKeys hotKeys;
+  testing::FakeAutostart autostart;
+  testing::FakeWebCache webCache;
   std::vector<CallGate::Task> posted;
-  TFmMain fmMain{{view, browser, store, local.Ref(), desktop, hotKeys, [this](CallGate::Task task) { posted.push_back(std::move(task)); }},
+  TFmMain fmMain{{view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, [this](CallGate::Task task) { posted.push_back(std::move(task)); }},
                  "http://127.0.0.1:9/apps/vlo/index.html"};
   void SetUp() override { fmMain.FormCreate(); }
   static constexpr const char16_t* kGoodQx = u"800;600;60;200;-80;150;clWhite;0;0;320;560";
@@ -120,7 +123,7 @@ TEST_F(MainWindow, ABadQxIsNotRetriedAndCancelCloses) {
   EXPECT_EQ(view.boxes, 1);
   EXPECT_TRUE(view.startPanel);
 
-  TFmMain other{{view, browser, store, local.Ref(), desktop, hotKeys, [](CallGate::Task) {}}, "x"};
+  TFmMain other{{view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task) {}}, "x"};
   browser.qx.reset();
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.boxes, 2);
