@@ -112,11 +112,11 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   Start(Serve("dialogs"));
 
   // A person selects every file and confirms, then confirms the suggested name.
-  const std::string open = Shell("timeout 40 xdotool search --sync --onlyvisible --name '^Open File$' | head -n1");
+  const std::string open = WaitForWindow("^Open File$");
   ASSERT_FALSE(open.empty()) << "no open dialog";
   std::this_thread::sleep_for(700ms);  // the folder's files are listed
   Shell("xdotool windowactivate --sync " + open + " key --delay 150 ctrl+a Return");
-  const std::string save = Shell("timeout 40 xdotool search --sync --onlyvisible --name '^Save File$' | head -n1");
+  const std::string save = WaitForWindow("^Save File$");
   ASSERT_FALSE(save.empty()) << "no save dialog";
   std::this_thread::sleep_for(500ms);
   Shell("xdotool windowactivate --sync " + save + " key Return");

@@ -107,10 +107,19 @@ class HostFixture : public ::testing::Test {
     return host_->Wait();
   }
 
-  // The id of the network-failure box once it is up.
-  std::string WaitForFailureBox() {
-    return Shell("timeout 40 xdotool search --sync --onlyvisible --name '^网络故障$' | head -n1");
+  // The id of a visible window whose title matches the pattern, once there is one.
+  // (A search while windows come and go can fail on its own: asked again until the limit.)
+  std::string WaitForWindow(const std::string& titlePattern, std::chrono::seconds limit = 40s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const std::string id = Shell("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -n1");
+      if (!id.empty() || std::chrono::steady_clock::now() > deadline) return id;
+      std::this_thread::sleep_for(100ms);
+    }
   }
+
+  // The id of the network-failure box once it is up.
+  std::string WaitForFailureBox() { return WaitForWindow("^网络故障$"); }
 
   TempFolder temp_;
   std::string reports_ = temp_.path() + "/reports";

@@ -65,7 +65,7 @@ class InsertInto : public HostFixture {
 
 TEST_F(InsertInto, EveryModeTargetAndHotKey) {
   ChildProcess target({VEXLO_TARGET_APP, targetLog_, "drawing.dwg - CAD pad"});
-  const std::string targetWindow = Shell("timeout 20 xdotool search --sync --onlyvisible --name 'CAD pad' | head -n1");
+  const std::string targetWindow = WaitForWindow("CAD pad", 20s);
   ASSERT_FALSE(targetWindow.empty()) << "the target did not show";
   Grabber other;
   ASSERT_TRUE(other.Grab(XK_k, ControlMask | Mod1Mask)) << "Ctrl+Alt+K should be free";
