@@ -1,14 +1,9 @@
 // Autostart, its hand-over between two copies, default and the cache verbs.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "services/registry_store.h"
 #include "services/web_data_records.h"
-#include "tests/fakes/fake_autostart.h"
-#include "tests/fakes/fake_desktop.h"
-#include "tests/fakes/fake_local_services.h"
-#include "tests/fakes/fake_main_window_view.h"
-#include "tests/fakes/memory_value_store.h"
+#include "tests/fakes/fake_host.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -21,22 +16,14 @@ struct NoPage : platform::BrowserView {
   void CallPageFunction(std::u16string_view) override {}
 };
 
-class Autostart : public ::testing::Test {
+class Autostart : public ::testing::Test, protected testing::FakeHost {
  protected:
   void SetUp() override { fmMain.FormCreate(); }
   Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
   const std::u16string self = u"/opt/vexlo/vexlo";
 
-  testing::FakeMainWindowView view;
   NoPage page;
-  testing::MemoryValueStore store;
-  testing::FakeLocalServices local;
-  testing::FakeDesktop desktop;
-  testing::FakeHotKeys hotKeys;
-  testing::FakeAutostart autostart;
-  testing::FakeWebCache webCache;
-  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task t) { t(); }},
-                 "x"};
+  TFmMain fmMain{ServicesFor(page), "x"};
 };
 
 TEST_F(Autostart, RunUnrunAndIsrun) {

@@ -2,14 +2,9 @@
 // against a fake window.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
-#include "tests/fakes/fake_main_window_view.h"
-#include "tests/fakes/fake_autostart.h"
-#include "tests/fakes/fake_desktop.h"
-#include "tests/fakes/fake_local_services.h"
-#include "tests/fakes/memory_value_store.h"
+#include "tests/fakes/fake_host.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -25,7 +20,7 @@ struct QxPage : platform::BrowserView {
   void CallPageFunction(std::u16string_view) override {}
 };
 
-class DisplayModes : public ::testing::Test {
+class DisplayModes : public ::testing::Test, protected testing::FakeHost {
  protected:
   void Load() {
     fmMain.FormCreate();
@@ -39,15 +34,8 @@ class DisplayModes : public ::testing::Test {
   }
   const TOffset& O() { return *fmMain.Offset(); }
 
-  testing::FakeMainWindowView view;
   QxPage page;
-  testing::MemoryValueStore store;
-  testing::FakeLocalServices local;
-  testing::FakeDesktop desktop;
-  testing::FakeHotKeys hotKeys;
-  testing::FakeAutostart autostart;
-  testing::FakeWebCache webCache;
-  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "http://127.0.0.1:9/"};
+  TFmMain fmMain{ServicesFor(page), "http://127.0.0.1:9/"};
 };
 
 TEST_F(DisplayModes, PageSettingsBuildTheRecordAndStartInSmallMode) {
@@ -105,7 +93,7 @@ TEST_F(DisplayModes, IncompleteStoredPositionsAndBadSettingsFailTheLoad) {
   EXPECT_TRUE(fmMain.Offset());  // so a reload does not try again
 
   page.qx = u"800;600;60;200;-80;150;clWhite;2;10;320";  // ten fields: no small rectangle
-  TFmMain other{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain other{ServicesFor(page), "x"};
   ASSERT_TRUE(SaveRegValue(store, u"offset", u""));
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.bounds, (Rect{0, 0, 0, 0}));

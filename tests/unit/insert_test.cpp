@@ -1,13 +1,8 @@
 // Insert into the target application and the two hotkeys, against a recording desktop.
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "services/registry_store.h"
-#include "tests/fakes/fake_autostart.h"
-#include "tests/fakes/fake_desktop.h"
-#include "tests/fakes/fake_local_services.h"
-#include "tests/fakes/fake_main_window_view.h"
-#include "tests/fakes/memory_value_store.h"
+#include "tests/fakes/fake_host.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -23,7 +18,7 @@ struct Page : platform::BrowserView {
   void CallPageFunction(std::u16string_view name) override { called.emplace_back(name); }
 };
 
-class Insert : public ::testing::Test {
+class Insert : public ::testing::Test, protected testing::FakeHost {
  protected:
   void SetUp() override {
     fmMain.FormCreate();
@@ -42,15 +37,8 @@ class Insert : public ::testing::Test {
     return log;
   }
 
-  testing::FakeMainWindowView view;
   Page page;
-  testing::MemoryValueStore store;
-  testing::FakeLocalServices local;
-  testing::FakeDesktop desktop;
-  testing::FakeHotKeys hotKeys;
-  testing::FakeAutostart autostart;
-  testing::FakeWebCache webCache;
-  TFmMain fmMain{{view, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain fmMain{ServicesFor(page), "x"};
 };
 
 const Log kPaste = {"Ctrl+", "V+", "V-", "Ctrl-", "wait"};

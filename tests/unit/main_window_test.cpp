@@ -1,4 +1,3 @@
-#include "app/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +6,7 @@
 #include <deque>
 
 #include "services/registry_store.h"
-#include "tests/fakes/fake_main_window_view.h"
-#include "tests/fakes/fake_autostart.h"
-#include "tests/fakes/fake_desktop.h"
-#include "tests/fakes/fake_local_services.h"
-#include "tests/fakes/memory_value_store.h"
+#include "tests/fakes/fake_host.h"
 
 namespace vexlo {
 namespace {
@@ -38,18 +33,11 @@ struct FakeBrowser : platform::BrowserView {
   }
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected testing::FakeHost {
  protected:
-  FakeView view;
   FakeBrowser browser;
-  testing::MemoryValueStore store;
-  testing::FakeLocalServices local;
-  testing::FakeDesktop desktop;
-  testing::FakeHotKeys hotKeys;
-  testing::FakeAutostart autostart;
-  testing::FakeWebCache webCache;
   std::vector<CallGate::Task> posted;
-  TFmMain fmMain{{view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, [this](CallGate::Task task) { posted.push_back(std::move(task)); }},
+  TFmMain fmMain{ServicesFor(browser, [this](CallGate::Task task) { posted.push_back(std::move(task)); }),
                  "http://127.0.0.1:9/apps/vlo/index.html"};
   void SetUp() override { fmMain.FormCreate(); }
   static constexpr const char16_t* kGoodQx = u"800;600;60;200;-80;150;clWhite;0;0;320;560";
@@ -123,7 +111,7 @@ TEST_F(MainWindow, ABadQxIsNotRetriedAndCancelCloses) {
   EXPECT_EQ(view.boxes, 1);
   EXPECT_TRUE(view.startPanel);
 
-  TFmMain other{{view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task) {}}, "x"};
+  TFmMain other{ServicesFor(browser, [](CallGate::Task) {}), "x"};
   browser.qx.reset();
   other.QXWebDocumentComplete();
   EXPECT_EQ(view.boxes, 2);
