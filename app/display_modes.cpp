@@ -52,37 +52,36 @@ void TFmMain::FormResize() {
   }
 }
 
-void TFmMain::SwitchToNormal() {
-  if (!offset_ || offset_->DisplayMode == TDisplayMode::normal) return;
-  offset_->WasSmall = false;
-  offset_->DisplayMode = TDisplayMode::normal;
+void TFmMain::SwitchTo(TDisplayMode mode) {
+  if (!offset_ || offset_->DisplayMode == mode) return;
+  TOffset& o = *offset_;
+  // Only normal and small decide where a return from min goes.
+  if (mode == TDisplayMode::normal) o.WasSmall = false;
+  if (mode == TDisplayMode::small) o.WasSmall = true;
+  o.DisplayMode = mode;
+  if (mode == TDisplayMode::max) {
+    services_.view.Maximize();
+    InstallMouseHook();
+    return;
+  }
+  // The rectangle is read only once the window has left the maximized state.
   if (services_.view.IsMaximized()) services_.view.Unmaximize();
-  ApplyBounds({offset_->NormalLeft, offset_->NormalTop, offset_->NormalWidth, offset_->NormalHeight});
-  InstallMouseHook();
-}
-
-void TFmMain::SwitchToSmall() {
-  if (!offset_ || offset_->DisplayMode == TDisplayMode::small) return;
-  offset_->WasSmall = true;
-  offset_->DisplayMode = TDisplayMode::small;
-  if (services_.view.IsMaximized()) services_.view.Unmaximize();
-  ApplyBounds({offset_->SmallLeft, offset_->SmallTop, offset_->SmallWidth, offset_->SmallHeight});
-  InstallMouseHook();
-}
-
-void TFmMain::SwitchToMin() {
-  if (!offset_ || offset_->DisplayMode == TDisplayMode::min) return;
-  offset_->DisplayMode = TDisplayMode::min;
-  if (services_.view.IsMaximized()) services_.view.Unmaximize();
-  ApplyBounds({offset_->MinLeft, offset_->MinTop, offset_->MinWidth, offset_->MinHeight});
-  RemoveMouseHook();
-}
-
-void TFmMain::SwitchToMax() {
-  if (!offset_ || offset_->DisplayMode == TDisplayMode::max) return;
-  offset_->DisplayMode = TDisplayMode::max;
-  services_.view.Maximize();
-  InstallMouseHook();
+  switch (mode) {
+    case TDisplayMode::normal:
+      ApplyBounds({o.NormalLeft, o.NormalTop, o.NormalWidth, o.NormalHeight});
+      break;
+    case TDisplayMode::small:
+      ApplyBounds({o.SmallLeft, o.SmallTop, o.SmallWidth, o.SmallHeight});
+      break;
+    default:
+      ApplyBounds({o.MinLeft, o.MinTop, o.MinWidth, o.MinHeight});
+      break;
+  }
+  if (mode == TDisplayMode::min) {
+    RemoveMouseHook();
+  } else {
+    InstallMouseHook();
+  }
 }
 
 void TFmMain::Pin(bool pinned) {

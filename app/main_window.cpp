@@ -108,16 +108,16 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       services_.view.BringToFront();
       break;
     case TQxForm::max:
-      SwitchToMax();
+      SwitchTo(TDisplayMode::max);
       break;
     case TQxForm::normal:
-      SwitchToNormal();
+      SwitchTo(TDisplayMode::normal);
       break;
     case TQxForm::small:
-      SwitchToSmall();
+      SwitchTo(TDisplayMode::small);
       break;
     case TQxForm::min:
-      SwitchToMin();
+      SwitchTo(TDisplayMode::min);
       break;
     case TQxForm::pin:
       Pin(true);

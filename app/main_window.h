@@ -84,10 +84,7 @@ class TFmMain {
 
   // Display modes and pinning; each does nothing while there is no geometry record
   // or the window is already in the requested state.
-  void SwitchToNormal();
-  void SwitchToSmall();
-  void SwitchToMin();
-  void SwitchToMax();
+  void SwitchTo(TDisplayMode mode);
   void Pin(bool pinned);
   void ApplyBounds(const platform::Rect& bounds);
   void InstallMouseHook();
