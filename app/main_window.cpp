@@ -6,6 +6,7 @@
 #include "app/page_vocabulary.h"
 #include "services/cpu_id.h"
 #include "services/numbers.h"
+#include "services/paths.h"
 #include "services/registry_store.h"
 #include "services/split_text.h"
 #include "services/text.h"
@@ -30,10 +31,25 @@ void TFmMain::FormCreate() {
   const auto screen = services_.view.Screen();
   services_.view.MoveTo(RoundHalfEven((screen.width - kClientWidth) / 2.0),
                         RoundHalfEven((screen.height - kClientHeight) / 2.0));
+  ShowSplashWhenConfigured();
   external_.OnQXFormExternal = [this](const std::u16string& func) { return QxFormExternal(func); };
   external_.OnQXSetExternal = [this](const std::u16string& func, Variant param) { return QxSetExternal(func, param); };
   external_.OnQXInsertExternal = [this](const std::u16string& text) { return QxInsertExternal(text); };
   services_.browser.Navigate(startPage_);
+}
+
+void TFmMain::ShowSplashWhenConfigured() {
+  const std::u16string name = LoadRegValue(services_.store, u"PngFlash");
+  if (name.empty()) return;
+  const std::u16string path = ResolveDataPath(name, services_.local.folders);
+  try {
+    if (!services_.local.files.IsFile(path)) return;
+    services_.view.ShowSplash(path);
+  } catch (const std::exception&) {
+    return;  // a picture that cannot be shown means no splash, not a failed start
+  }
+  splashShown_ = true;
+  services_.view.KeepOutOfSight(true);
 }
 
 void TFmMain::FormShow() { services_.view.LimitHeight(services_.view.Screen().workAreaHeight); }
@@ -55,6 +71,11 @@ void TFmMain::QXWebDocumentComplete() {
     }
     ApplyPageSettings(settings);
     loadHandlersAttached_ = false;
+    if (splashShown_) {
+      services_.view.CloseSplash();
+      services_.view.KeepOutOfSight(false);
+      splashShown_ = false;
+    }
     if (startPanelPresent_) {
       services_.view.FreeStartPanel();
       startPanelPresent_ = false;

@@ -78,6 +78,7 @@ class TFmMain {
 
  private:
   void FormClose();
+  void ShowSplashWhenConfigured();
   void ApplyPageSettings(const std::u16string& settings);
   void LayStoredOffsetOver(TOffset& offset);
   void SaveOffset();
@@ -119,6 +120,7 @@ class TFmMain {
   std::u16string progressCaption_ = u"\u25AA";
   bool loadHandlersAttached_ = true;
   bool startPanelPresent_ = true;
+  bool splashShown_ = false;
   bool closing_ = false;
   bool mouseHookInstalled_ = false;
 

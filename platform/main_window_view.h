@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vexlo::platform {
 
@@ -34,6 +35,14 @@ class MainWindowView {
   // The start-up panel's progress label, and freeing the panel (once).
   virtual void SetProgressCaption(const std::u16string& caption) = 0;
   virtual void FreeStartPanel() = 0;
+
+  // The splash: the picture in a borderless window of its size, centred in the work
+  // area, transparent where the picture is. Throws when the picture cannot be read.
+  virtual void ShowSplash(std::u16string_view picture) = 0;
+  virtual void CloseSplash() = 0;
+  // While the splash is up the main window stays out of sight (X11 window managers
+  // keep windows on the screen, so moving it away does not hide it).
+  virtual void KeepOutOfSight(bool outOfSight) = 0;
 
   // The modal network-failure box with Retry and Cancel and a warning icon.
   virtual FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "services/text.h"
 
@@ -172,7 +173,24 @@ void GtkMainWindow::LimitHeight(int maxHeight) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MAX_SIZE);
 }
 
-void GtkMainWindow::ShowWindow() { gtk_widget_show_all(window_); }
+void GtkMainWindow::ShowWindow() {
+  if (outOfSight_) {
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window_)));  // ready, but not on the screen yet
+    gtk_widget_realize(window_);
+    return;
+  }
+  gtk_widget_show_all(window_);
+}
+
+void GtkMainWindow::KeepOutOfSight(bool outOfSight) {
+  const bool wasAway = outOfSight_;
+  outOfSight_ = outOfSight;
+  if (outOfSight) {
+    gtk_widget_hide(window_);
+  } else if (wasAway) {
+    gtk_widget_show_all(window_);
+  }
+}
 
 void GtkMainWindow::SetProgressCaption(const std::u16string& caption) {
   if (lbLoad_) gtk_label_set_text(GTK_LABEL(lbLoad_), ToUtf8(caption).c_str());
@@ -395,7 +413,62 @@ void GtkMainWindow::SetMouseHook(bool installed) {
   mouseHook_ = installed;
 }
 
+void GtkMainWindow::ShowSplash(std::u16string_view picture) {
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(ToUtf8(picture).c_str(), &error);
+  if (pixbuf == nullptr) {
+    const std::string message = error ? error->message : "cannot read the picture";
+    g_clear_error(&error);
+    throw std::runtime_error(message);
+  }
+  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
+  g_object_unref(pixbuf);
+
+  splash_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(splash_), "Vexlo splash");
+  gtk_window_set_decorated(GTK_WINDOW(splash_), FALSE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(splash_), TRUE);
+  gtk_window_set_type_hint(GTK_WINDOW(splash_), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
+  gtk_window_set_default_size(GTK_WINDOW(splash_), width, height);
+  gtk_widget_set_app_paintable(splash_, TRUE);
+  GdkScreen* screen = gtk_widget_get_screen(splash_);
+  const bool composited = gdk_screen_is_composited(screen) && gdk_screen_get_rgba_visual(screen);
+  if (composited) gtk_widget_set_visual(splash_, gdk_screen_get_rgba_visual(screen));
+  g_signal_connect_data(splash_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer image) -> gboolean {
+                          // The picture replaces the window's pixels, alpha included.
+                          cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                          cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(image), 0, 0);
+                          cairo_paint(cr);
+                          return TRUE;
+                        }),
+                        surface, +[](gpointer image, GClosure*) { cairo_surface_destroy(static_cast<cairo_surface_t*>(image)); },
+                        GConnectFlags(0));
+
+  // Centred in the work area, the remainder of the halving dropped, never above or
+  // left of it.
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+  const int left = std::max(work.x, work.x + (work.width - width) / 2);
+  const int top = std::max(work.y, work.y + (work.height - height) / 2);
+  gtk_window_move(GTK_WINDOW(splash_), left, top);
+  gtk_widget_realize(splash_);
+  if (!composited) {
+    // Without a compositor, the transparent parts are cut away.
+    cairo_region_t* shape = gdk_cairo_region_create_from_surface(surface);
+    gdk_window_shape_combine_region(gtk_widget_get_window(splash_), shape, 0, 0);
+    cairo_region_destroy(shape);
+  }
+  gtk_widget_show(splash_);
+}
+
+void GtkMainWindow::CloseSplash() {
+  if (splash_) gtk_widget_destroy(splash_);
+  splash_ = nullptr;
+}
+
 void GtkMainWindow::DestroyAndQuit() {
+  CloseSplash();
   if (window_) gtk_widget_destroy(window_);
   window_ = nullptr;
   gtk_main_quit();

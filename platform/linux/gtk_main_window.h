@@ -6,7 +6,8 @@
 // bounded, for the window manager), keep-above, rounded corners as X11 shapes, the
 // window colour (system colours from the GTK theme), the resize frame, the mouse
 // drag of the move verb, a window that takes no focus until asked, and the
-// pass-through mouse observer.
+// pass-through mouse observer, the splash (per-pixel alpha with a compositor, a shape
+// from the picture's alpha without one).
 // Cannot: report moves and resizes at once (X11 reports them late): the core records
 // what it sets itself, and only changes it did not ask for are reported.
 #pragma once
@@ -45,6 +46,9 @@ class GtkMainWindow : public platform::MainWindowView {
   void FreeStartPanel() override;
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override;
   void DestroyAndQuit() override;
+  void ShowSplash(std::u16string_view picture) override;
+  void CloseSplash() override;
+  void KeepOutOfSight(bool outOfSight) override;
   platform::Rect Bounds() override { return known_; }
   void SetBounds(const platform::Rect& bounds) override;
   bool IsMaximized() override { return maximized_; }
@@ -84,6 +88,8 @@ class GtkMainWindow : public platform::MainWindowView {
   int radius_ = 0;
   GdkEventButton lastPress_{};
   GtkCssProvider* colour_ = nullptr;
+  GtkWidget* splash_ = nullptr;
+  bool outOfSight_ = false;
   GtkWidget* window_ = nullptr;
   GtkWidget* client_ = nullptr;  // lays the panels out at exact pixels and clips them
   GtkWidget* pnlWeb_ = nullptr;

@@ -107,3 +107,59 @@ TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(HostWindow, TheSplashShowsItsPictureUntilThePageHasLoaded) {
+  ASSERT_TRUE(x11_);
+  gdk_init(nullptr, nullptr);
+  // 200 x 100: the left half fully transparent, the right half opaque.
+  const std::string picture = temp_.path() + "/splash.png";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 200, 100);
+  gdk_pixbuf_fill(pixbuf, 0xCC2020FF);
+  for (int y = 0; y < 100; ++y) {
+    guchar* row = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf);
+    for (int x = 0; x < 100; ++x) row[x * 4 + 3] = 0;
+  }
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, picture.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  ChildProcess store({VEXLO_STORE_TOOL, "set", "PngFlash", picture}, {"XDG_CONFIG_HOME=" + temp_.path() + "/config"});
+  ASSERT_EQ(store.Wait(), 0);
+
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+
+  // The service is not there: the splash stays up behind the failure box.
+  Start(FreePort());
+  ASSERT_FALSE(WaitForFailureBox().empty());
+  const auto splash = x11_.FindWindow(host_->pid(), "Vexlo splash");
+  ASSERT_TRUE(splash) << "no splash window";
+  const testing::X11Rect centred{work.x + (work.width - 200) / 2, work.y + (work.height - 100) / 2, 200, 100};
+  EXPECT_EQ(WaitForGeometry(*splash, centred), centred);
+  EXPECT_FALSE(x11_.InsideShape(*splash, 10, 50)) << "the transparent half is not see-through";
+  EXPECT_TRUE(x11_.InsideShape(*splash, 150, 50));
+  EXPECT_FALSE(x11_.FindWindow(host_->pid(), "Vexlo")) << "the main window is not out of sight";
+  Shell("xdotool key Escape");
+  ASSERT_TRUE(WaitForExit());
+
+  // With the service there, the splash goes when the page has loaded.
+  Start(Serve("modes"));
+  ASSERT_TRUE(WaitForReport("ready"));
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (x11_.FindWindow(host_->pid(), "Vexlo splash") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_FALSE(x11_.FindWindow(host_->pid(), "Vexlo splash")) << "the splash stayed";
+  // and the main window comes into sight where the page put it.
+  std::optional<::Window> shown;
+  for (int i = 0; i < 100 && !shown; ++i, std::this_thread::sleep_for(50ms)) shown = x11_.FindWindow(host_->pid(), "Vexlo");
+  ASSERT_TRUE(shown) << "the main window did not come back";
+  GdkRectangle screen{};
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  const testing::X11Rect small{screen.width - 320, static_cast<int>(std::nearbyint((work.height - 560) / 2.0)), 320, 560};
+  EXPECT_EQ(WaitForGeometry(*shown, small), small);
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ struct FakeMainWindowView : platform::MainWindowView {
     return answer;
   }
   void DestroyAndQuit() override { destroyed = true; }
+  std::u16string splash;  // the picture shown, empty when none
+  bool splashBroken = false;
+  void ShowSplash(std::u16string_view picture) override {
+    if (splashBroken) throw std::runtime_error("cannot decode");
+    splash = picture;
+  }
+  void CloseSplash() override { splash.clear(); }
+  bool outOfSight = false;
+  void KeepOutOfSight(bool away) override { outOfSight = away; }
   platform::Rect Bounds() override { return bounds; }
   void SetBounds(const platform::Rect& r) override {
     bounds = r;

@@ -169,3 +169,37 @@ TEST_F(MainWindow, ACloseRequestDuringAPageCallWaitsForIt) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST_F(MainWindow, ASplashPictureShowsWhileThePageLoads) {
+  ASSERT_TRUE(SaveRegValue(store, u"PngFlash", u"splash.png"));
+  local.files.files[u"/home/ann/.local/share/QxVLO/splash.png"] = "png";
+  fmMain.FormCreate();
+  EXPECT_EQ(view.splash, u"/home/ann/.local/share/QxVLO/splash.png");
+  EXPECT_TRUE(view.outOfSight);
+  view.answers = {platform::FailureAnswer::Retry};
+  fmMain.QXWebDocumentComplete();  // a failed load leaves it up
+  EXPECT_FALSE(view.splash.empty());
+  browser.qx = kGoodQx;
+  fmMain.QXWebDocumentComplete();
+  EXPECT_TRUE(view.splash.empty());
+  EXPECT_FALSE(view.outOfSight);
+}
+
+TEST_F(MainWindow, NoSplashWithoutAPictureThatCanBeShown) {
+  ASSERT_TRUE(SaveRegValue(store, u"PngFlash", u"missing.png"));
+  fmMain.FormCreate();
+  EXPECT_TRUE(view.splash.empty());
+  EXPECT_FALSE(view.outOfSight);
+  local.files.files[u"/home/ann/.local/share/QxVLO/broken.png"] = "not a picture";
+  ASSERT_TRUE(SaveRegValue(store, u"PngFlash", u"broken.png"));
+  view.splashBroken = true;
+  fmMain.FormCreate();
+  EXPECT_TRUE(view.splash.empty());
+  EXPECT_FALSE(view.outOfSight);
+}
+
+}  // namespace
+}  // namespace vexlo
