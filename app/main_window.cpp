@@ -169,6 +169,9 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
     case TQxForm::clear:
       services_.webCache.ClearServiceData(false);
       break;
+    case TQxForm::notify:
+      MinimizeToTray();
+      break;
     case TQxForm::mark:
       Mark();
       break;
@@ -206,6 +209,23 @@ void TFmMain::Close() {
 void TFmMain::FormClose() {
   CallPage(u"QxClose");
   SaveOffset();
+  services_.tray.RemoveIcon();
+}
+
+void TFmMain::MinimizeToTray() {
+  services_.view.HideWindow();
+  if (trayIconAdded_) return;  // one icon, added once, until the program ends
+  trayIconAdded_ = true;
+  services_.tray.AddIcon({[this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
+                          [this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
+                          [this] { RequestClose(); }});
+}
+
+void TFmMain::RestoreFromTray() {
+  services_.view.RestoreWindow();
+  if (offset_ && offset_->DisplayMode == TDisplayMode::min) {
+    QxFormExternal(offset_->WasSmall ? u"small" : u"normal");
+  }
 }
 
 void TFmMain::CallPage(std::u16string_view function) {

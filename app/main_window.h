@@ -16,6 +16,7 @@
 #include "platform/desktop.h"
 #include "platform/hotkeys.h"
 #include "platform/main_window_view.h"
+#include "platform/tray.h"
 #include "platform/value_store.h"
 #include "platform/web_cache.h"
 
@@ -32,6 +33,7 @@ class TFmMain {
     platform::HotKeys& hotKeys;
     platform::Autostart& autostart;
     platform::WebCache& webCache;
+    platform::Tray& tray;
     std::function<void(CallGate::Task)> post;  // runs a task later from the main loop
   };
 
@@ -99,6 +101,10 @@ class TFmMain {
   void Key(platform::VirtualKey key);  // down and up
   void Paste();                        // Ctrl+V, then waits until the target took the text
 
+  // The tray icon.
+  void MinimizeToTray();
+  void RestoreFromTray();
+
   // Autostart, and handing it over between two copies of the program.
   bool SetAutoRun();
   bool ClearAutoRun();
@@ -121,6 +127,7 @@ class TFmMain {
   bool loadHandlersAttached_ = true;
   bool startPanelPresent_ = true;
   bool splashShown_ = false;
+  bool trayIconAdded_ = false;
   bool closing_ = false;
   bool mouseHookInstalled_ = false;
 

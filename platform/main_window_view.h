@@ -31,6 +31,9 @@ class MainWindowView {
   // The window never grows taller than this.
   virtual void LimitHeight(int maxHeight) = 0;
   virtual void ShowWindow() = 0;
+  // Hidden in the tray, with its taskbar button; RestoreWindow shows it in front again.
+  virtual void HideWindow() = 0;
+  virtual void RestoreWindow() = 0;
 
   // The start-up panel's progress label, and freeing the panel (once).
   virtual void SetProgressCaption(const std::u16string& caption) = 0;

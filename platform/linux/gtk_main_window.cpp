@@ -182,6 +182,15 @@ void GtkMainWindow::ShowWindow() {
   gtk_widget_show_all(window_);
 }
 
+void GtkMainWindow::HideWindow() { gtk_widget_hide(window_); }
+
+void GtkMainWindow::RestoreWindow() {
+  gtk_widget_show(window_);
+  // A window in the front again at the place it had; the move is what X11 may have forgotten.
+  gtk_window_move(GTK_WINDOW(window_), known_.left, known_.top);
+  BringToFront();
+}
+
 void GtkMainWindow::KeepOutOfSight(bool outOfSight) {
   const bool wasAway = outOfSight_;
   outOfSight_ = outOfSight;

@@ -42,6 +42,8 @@ class GtkMainWindow : public platform::MainWindowView {
   void MoveTo(int left, int top) override;
   void LimitHeight(int maxHeight) override;
   void ShowWindow() override;
+  void HideWindow() override;
+  void RestoreWindow() override;
   void SetProgressCaption(const std::u16string& caption) override;
   void FreeStartPanel() override;
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override;

@@ -14,6 +14,7 @@
 #include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/posix_file_system.h"
+#include "platform/linux/status_icon_tray.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
 #include "platform/linux/webkit_web_cache.h"
@@ -85,8 +86,9 @@ int Run(int argc, char** argv) {
   std::string host = service.host;
   if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
   WebKitWebCache webCache(browser.View(), host);
+  StatusIconTray tray;
   fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell},
-                                                       desktop, hotKeys, autostart, webCache, post},
+                                                       desktop, hotKeys, autostart, webCache, tray, post},
                                      service.StartPage());
   fmMain->FormCreate();
   window.ShowWindow();

@@ -1,5 +1,6 @@
 // Autostart and cache cleaning through the real program.
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/x11_window.h"
 
 namespace vexlo {
 namespace {
@@ -45,6 +46,43 @@ TEST_F(DesktopIntegration, AutostartAndCacheCleaning) {
   EXPECT_FALSE(fs::exists(entry));
   // The second fetch comes from the cache; after clear the server is asked again.
   EXPECT_TRUE(ReadText(reports_ + "/hits-a").starts_with("hit\nhit\n"));
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+using Tray = HostFixture;
+
+TEST_F(Tray, NotifyHidesToTheTrayAndTheIconBringsItBack) {
+  ChildProcess trayer({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                       "24", "--SetDockType", "true", "--transparent", "false"});
+  Start(Serve("tray"));
+  ASSERT_TRUE(WaitForReport("hidden"));
+  const std::string icon = Shell(
+      "for i in $(seq 1 100); do id=$(xdotool search --onlyvisible --classname '^vexlo-tray$' 2>/dev/null | tail -n1); "
+      "[ -n \"$id\" ] && echo $id && break; sleep 0.1; done");
+  ASSERT_FALSE(icon.empty()) << "no tray icon";
+  // The managed windows (the embedded icon is none of them).
+  testing::X11Display x11;
+  EXPECT_FALSE(x11.FindWindow(host_->pid(), "Vexlo")) << "the window is still shown";
+
+  // A left click brings the window back.
+  Shell("xdotool mousemove --window " + icon + " 8 8 click 1");
+  bool back = false;
+  for (int i = 0; i < 100 && !back; ++i, std::this_thread::sleep_for(100ms)) back = x11.FindWindow(host_->pid(), "Vexlo").has_value();
+  EXPECT_TRUE(back) << "the window did not come back";
+  std::ofstream(reports_ + "/go-hidden") << "";
+  ASSERT_TRUE(WaitForReport("hidden-again"));
+
+  // The menu's second item ends the program through the normal close.
+  Shell("xdotool mousemove --window " + icon + " 8 8 click 3");
+  std::this_thread::sleep_for(700ms);
+  Shell("xdotool key Down Down Return");
+  EXPECT_TRUE(WaitForExit()) << "the exit item did not end the program";
+  EXPECT_TRUE(WaitForReport("closed", 2s)) << "QxClose did not run";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/autostart.h"
+#include "platform/tray.h"
 #include "platform/web_cache.h"
 
 namespace vexlo::testing {
@@ -29,6 +30,16 @@ struct FakeAutostart : platform::Autostart {
     entry.reset();
     return true;
   }
+};
+
+struct FakeTray : platform::Tray {
+  int adds = 0, removes = 0;
+  Events events;
+  void AddIcon(Events e) override {
+    ++adds;
+    events = std::move(e);
+  }
+  void RemoveIcon() override { ++removes; }
 };
 
 struct FakeWebCache : platform::WebCache {

@@ -18,11 +18,12 @@ struct FakeHost {
   FakeHotKeys hotKeys;
   FakeAutostart autostart;
   FakeWebCache webCache;
+  FakeTray tray;
 
   // By default a task posted to the main loop runs at once.
   TFmMain::Services ServicesFor(platform::BrowserView& browser,
                                 std::function<void(CallGate::Task)> post = [](CallGate::Task task) { task(); }) {
-    return {view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, std::move(post)};
+    return {view, browser, store, local.Ref(), desktop, hotKeys, autostart, webCache, tray, std::move(post)};
   }
 };
 

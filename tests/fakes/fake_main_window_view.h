@@ -41,6 +41,13 @@ struct FakeMainWindowView : platform::MainWindowView {
   void MoveTo(int left, int top) override { position = {left, top}; }
   void LimitHeight(int height) override { maxHeight = height; }
   void ShowWindow() override {}
+  bool hidden = false;
+  int restores = 0;
+  void HideWindow() override { hidden = true; }
+  void RestoreWindow() override {
+    hidden = false;
+    ++restores;
+  }
   void SetProgressCaption(const std::u16string& caption) override { progress = caption; }
   void FreeStartPanel() override { startPanel = false; }
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override {

@@ -116,3 +116,57 @@ TEST(WebDataRecords, BelongToTheServiceByRegistrableDomain) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+struct LoadedPage : platform::BrowserView {
+  std::vector<std::u16string> called;
+  void Navigate(const std::string&) override {}
+  void Reload() override {}
+  std::u16string ReadPageVariable(std::u16string_view) override { return u"800;600;60;200;-80;150;clWhite;0;0;320;560"; }
+  void CallPageFunction(std::u16string_view name) override { called.emplace_back(name); }
+};
+
+class TrayIcon : public ::testing::Test, protected testing::FakeHost {
+ protected:
+  void SetUp() override {
+    fmMain.FormCreate();
+    fmMain.QXWebDocumentComplete();
+  }
+  Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
+  LoadedPage page;
+  TFmMain fmMain{ServicesFor(page), "x"};
+};
+
+TEST_F(TrayIcon, NotifyHidesToOneIconAndAClickRestores) {
+  Form(u"notify");
+  Form(u"notify");
+  EXPECT_TRUE(view.hidden);
+  EXPECT_EQ(tray.adds, 1);
+  tray.events.leftClick();
+  EXPECT_FALSE(view.hidden);
+  EXPECT_EQ(fmMain.Offset()->DisplayMode, TDisplayMode::small);  // came back as it was hidden
+
+  Form(u"normal");
+  Form(u"min");
+  Form(u"notify");
+  tray.events.openItem();
+  EXPECT_EQ(fmMain.Offset()->DisplayMode, TDisplayMode::normal);  // from min, by WasSmall
+  Form(u"small");
+  Form(u"min");
+  tray.events.leftClick();  // also while visible
+  EXPECT_EQ(fmMain.Offset()->DisplayMode, TDisplayMode::small);
+  EXPECT_EQ(view.restores, 3);
+}
+
+TEST_F(TrayIcon, ExitClosesThroughTheNormalClose) {
+  Form(u"notify");
+  tray.events.closeItem();
+  EXPECT_EQ(page.called, std::vector<std::u16string>{u"QxClose"});
+  EXPECT_TRUE(view.destroyed);
+  EXPECT_EQ(tray.removes, 1);
+}
+
+}  // namespace
+}  // namespace vexlo

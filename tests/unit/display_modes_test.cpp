@@ -183,7 +183,7 @@ TEST_F(DisplayModes, TheGeometryIsSavedOnCloseAndComesBack) {
   EXPECT_FALSE(view.mouseHook);
 
   testing::FakeMainWindowView again;
-  TFmMain next{{again, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, [](CallGate::Task task) { task(); }}, "x"};
+  TFmMain next{{again, page, store, local.Ref(), desktop, hotKeys, autostart, webCache, tray, [](CallGate::Task task) { task(); }}, "x"};
   next.FormCreate();
   next.QXWebDocumentComplete();
   next.PageCall(bridge::Method::QxForm, {Variant(u"normal")});
@@ -220,7 +220,6 @@ TEST_F(DisplayModes, WindowVerbs) {
   const Variant cpu = Form(u"CPU");  // its second number names the processor that ran the call
   ASSERT_EQ(cpu.kind(), Variant::Kind::Text);
   EXPECT_EQ(cpu.AsText().empty(), GetCpuId().empty());
-  EXPECT_THROW(Form(u"notify"), std::runtime_error) << "not built yet, so it must say so";
 }
 
 TEST_F(DisplayModes, QxSetKeysReadAndWriteTheirStoreValues) {

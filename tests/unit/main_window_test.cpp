@@ -136,7 +136,6 @@ TEST_F(MainWindow, VerbsDispatchByNameInAnyCase) {
   EXPECT_EQ(Form(u"version "), Variant());
   EXPECT_EQ(Form(u"REFRESH"), Variant());
   EXPECT_EQ(browser.reloads, 1);
-  EXPECT_THROW(Form(u"notify"), std::runtime_error);  // not yet built: says so
   EXPECT_EQ(fmMain.PageCall(bridge::Method::QxInsert, {Variant(u"x")}), Variant(false));
 }
 
