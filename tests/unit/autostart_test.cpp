@@ -4,6 +4,7 @@
 #include "services/registry_store.h"
 #include "services/web_data_records.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/fake_page.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -120,14 +121,6 @@ TEST(WebDataRecords, BelongToTheServiceByRegistrableDomain) {
 namespace vexlo {
 namespace {
 
-struct LoadedPage : platform::BrowserView {
-  std::vector<std::u16string> called;
-  void Navigate(const std::string&) override {}
-  void Reload() override {}
-  std::u16string ReadPageVariable(std::u16string_view) override { return u"800;600;60;200;-80;150;clWhite;0;0;320;560"; }
-  void CallPageFunction(std::u16string_view name) override { called.emplace_back(name); }
-};
-
 class TrayIcon : public ::testing::Test, protected testing::FakeHost {
  protected:
   void SetUp() override {
@@ -135,7 +128,7 @@ class TrayIcon : public ::testing::Test, protected testing::FakeHost {
     fmMain.QXWebDocumentComplete();
   }
   Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
-  LoadedPage page;
+  testing::FakePage page;
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 

@@ -5,6 +5,7 @@
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/fake_page.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -12,16 +13,9 @@ namespace {
 
 using platform::Rect;
 
-struct QxPage : platform::BrowserView {
-  std::u16string qx = u"800;600;60;200;-80;150;clWhite;2;10;320;560";
-  void Navigate(const std::string&) override {}
-  void Reload() override {}
-  std::u16string ReadPageVariable(std::u16string_view) override { return qx; }
-  void CallPageFunction(std::u16string_view) override {}
-};
-
 class DisplayModes : public ::testing::Test, protected testing::FakeHost {
  protected:
+  DisplayModes() { page.qx = u"800;600;60;200;-80;150;clWhite;2;10;320;560"; }
   void Load() {
     fmMain.FormCreate();
     fmMain.QXWebDocumentComplete();
@@ -34,7 +28,7 @@ class DisplayModes : public ::testing::Test, protected testing::FakeHost {
   }
   const TOffset& O() { return *fmMain.Offset(); }
 
-  QxPage page;
+  testing::FakePage page;
   TFmMain fmMain{ServicesFor(page), "http://127.0.0.1:9/"};
 };
 

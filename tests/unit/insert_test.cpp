@@ -3,20 +3,13 @@
 
 #include "services/registry_store.h"
 #include "tests/fakes/fake_host.h"
+#include "tests/fakes/fake_page.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
 namespace {
 
 using Log = std::vector<std::string>;
-
-struct Page : platform::BrowserView {
-  std::vector<std::u16string> called;
-  void Navigate(const std::string&) override {}
-  void Reload() override {}
-  std::u16string ReadPageVariable(std::u16string_view) override { return u"800;600;60;200;-80;150;clWhite;0;0;320;560"; }
-  void CallPageFunction(std::u16string_view name) override { called.emplace_back(name); }
-};
 
 class Insert : public ::testing::Test, protected testing::FakeHost {
  protected:
@@ -37,7 +30,7 @@ class Insert : public ::testing::Test, protected testing::FakeHost {
     return log;
   }
 
-  Page page;
+  testing::FakePage page;
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 
