@@ -7,6 +7,8 @@
 #include "services/data_file.h"
 #include "services/numbers.h"
 #include "services/paths.h"
+#include "services/spreadsheet_export.h"
+#include "services/text.h"
 
 namespace vexlo::bridge {
 
@@ -108,6 +110,14 @@ Variant TQXExternal::QxShellExe(const std::u16string& func, const std::u16string
   } catch (const std::exception&) {
     return Variant(-1);
   }
+}
+
+Variant TQXExternal::QxExportExcel(const std::u16string& sourceFile, const std::u16string& fileName,
+                                   const Variant& dir, const Variant& text, const std::u16string& position,
+                                   const Variant& func) {
+  ExportServices services{local_.folders, local_.files, local_.desktop, local_.spreadsheets,
+                          FromUtf8(VEXLO_SPREADSHEET_CAPTION)};
+  return Variant(ExportExcel(sourceFile, fileName, dir, text, position, func, services));
 }
 
 }  // namespace vexlo::bridge

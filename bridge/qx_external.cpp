@@ -46,8 +46,7 @@ Variant TQXExternal::Invoke(Method method, std::vector<Variant> args) {
     case Method::QxFileExists:
       return QxFileExists(text(0), args[1]);
     case Method::QxExportExcel:
-      // The spreadsheet export comes later; until then the automation server "could not be started".
-      return Variant(-1);
+      return QxExportExcel(text(0), text(1), args[2], args[3], text(4), args[5]);
     case Method::QxShellExe:
       return QxShellExe(text(0), text(1), text(2), args[3], args[4]);
   }

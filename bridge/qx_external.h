@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "bridge/method_table.h"
+#include "platform/desktop.h"
 #include "platform/downloader.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/shell.h"
 #include "platform/shell_folders.h"
+#include "platform/spreadsheet.h"
 #include "platform/value_store.h"
 #include "services/variant.h"
 
@@ -25,13 +27,15 @@ class ScriptCallError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the page's file, dialog, download and shell methods work with.
+// What the page's file, dialog, download, shell and export methods work with.
 struct LocalServices {
   platform::ShellFolders& folders;
   platform::FileSystem& files;
   platform::FileDialogs& dialogs;
   platform::Downloader& downloader;
   platform::Shell& shell;
+  platform::Desktop& desktop;
+  platform::Spreadsheets& spreadsheets;
 };
 
 // QxShellExe's show command: undefined is 0, numbers round to the nearest integer
@@ -67,6 +71,8 @@ class TQXExternal {
   Variant QxDownload(const std::u16string& url, const std::u16string& fileName, const Variant& dir);
   Variant QxShellExe(const std::u16string& func, const std::u16string& fileName, const std::u16string& param,
                      const Variant& dir, const Variant& showCmd);
+  Variant QxExportExcel(const std::u16string& sourceFile, const std::u16string& fileName, const Variant& dir,
+                        const Variant& text, const std::u16string& position, const Variant& func);
 
  private:
   platform::ValueStore& store_;

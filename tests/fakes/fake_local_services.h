@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "bridge/qx_external.h"
+#include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_shell_folders.h"
+#include "tests/fakes/fake_spreadsheets.h"
 
 namespace vexlo::testing {
 
@@ -80,13 +82,15 @@ struct FakeLocalServices {
   FakeFileDialogs dialogs;
   FakeDownloader downloader;
   FakeShell shell;
+  FakeDesktop desktop;
+  FakeSpreadsheets spreadsheets;
 
   FakeLocalServices() {
     folders.programFolder = u"/opt/vexlo/";
     folders.special = {{0x1A, u"/home/ann/.local/share"}, {5, u"/home/ann/Documents"}};
     files.folders = {u"/home/ann/.local/share/QxVLO", u"/home/ann/Documents"};
   }
-  bridge::LocalServices Ref() { return {folders, files, dialogs, downloader, shell}; }
+  bridge::LocalServices Ref() { return {folders, files, dialogs, downloader, shell, desktop, spreadsheets}; }
 };
 
 }  // namespace vexlo::testing

@@ -78,11 +78,5 @@ TEST_F(External, QxRegReadsWithEmptyValuesAndWritesText) {
   EXPECT_EQ(external.Invoke(Method::QxReg, {Variant(u"color"), Variant()}), Variant(u"blue"));
 }
 
-TEST_F(External, TheExportNotYetBuiltAnswersItsFailureCode) {
-  EXPECT_EQ(external.Invoke(Method::QxExportExcel, {Variant(u""), Variant(u"a.xls"), Variant(-1), Variant(u"1,2"),
-                                                   Variant(u"A1"), Variant(0)}),
-            Variant(-1));
-}
-
 }  // namespace
 }  // namespace vexlo::bridge

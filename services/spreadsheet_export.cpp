@@ -1,0 +1,166 @@
+#include "services/spreadsheet_export.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "services/paths.h"
+#include "services/split_text.h"
+#include "services/text.h"
+
+namespace vexlo {
+namespace {
+
+int32_t ReadDecimalPiece(std::u16string_view piece) {
+  std::string ascii;
+  for (char16_t c : piece) {
+    if (c > 0x7F) ascii += '?';
+    else ascii += static_cast<char>(c);
+  }
+  const char* first = ascii.data();
+  const char* last = first + ascii.size();
+  if (first != last && *first == '+') ++first;
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || end != last) {
+    throw ExportArgumentError("QxExportExcel: Position must be two whole numbers separated by \";\", not \"" +
+                              ToUtf8(std::u16string(piece)) + "\"");
+  }
+  return value;
+}
+
+std::u16string FileNamePart(std::u16string_view path, platform::PathStyle style) {
+  const size_t cut = path.find_last_of(style == platform::PathStyle::Posix ? u"/" : u"\\:");
+  return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::u16string ExportText(const Variant& text) {
+  if (text.IsEmpty() || text.kind() == Variant::Kind::Null) return u"";
+  return text.TextForm();
+}
+
+}  // namespace
+
+ExportPosition ReadExportPosition(std::u16string_view position) {
+  ExportPosition read;
+  if (position.empty()) return read;
+  const std::vector<std::u16string> pieces = SplitText(position, u";");
+  if (!pieces.empty() && !pieces[0].empty()) read.rows = ReadDecimalPiece(pieces[0]);
+  if (pieces.size() > 1 && !pieces[1].empty()) read.rowsAbove = ReadDecimalPiece(pieces[1]);
+  return read;
+}
+
+double ExportFuncFrom(const Variant& func) {
+  switch (func.kind()) {
+    case Variant::Kind::Empty:
+      return 0;
+    case Variant::Kind::Boolean:
+      return func.AsBool() ? -1 : 0;
+    case Variant::Kind::Int32:
+    case Variant::Kind::Double:
+    case Variant::Kind::Currency:
+      return func.AsNumber();
+    case Variant::Kind::Text: {
+      std::u16string_view digits = func.AsText();
+      while (!digits.empty() && digits.front() == u' ') digits.remove_prefix(1);
+      while (!digits.empty() && digits.back() == u' ') digits.remove_suffix(1);
+      std::string ascii;
+      for (char16_t c : digits) ascii += c <= 0x7F ? static_cast<char>(c) : '?';
+      double value = 0;
+      const char* last = ascii.data() + ascii.size();
+      const auto [end, error] = std::from_chars(ascii.data(), last, value);
+      if (!ascii.empty() && error == std::errc() && end == last && std::isfinite(value)) return value;
+      break;
+    }
+    default:
+      break;
+  }
+  throw ExportArgumentError("QxExportExcel: Func must be a number");
+}
+
+std::u16string ClipboardTableText(std::u16string_view text) {
+  std::u16string clipboard(text);
+  for (char16_t& c : clipboard) {
+    if (c == u',') c = u'\t';
+    else if (c == u';') c = u'\r';
+  }
+  return clipboard;
+}
+
+int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName, const Variant& dir,
+                    const Variant& text, std::u16string_view position, const Variant& func, ExportServices& services) {
+  // Arguments are read before anything is done, so a wrong one changes nothing.
+  const std::u16string data = ExportText(text);
+  const ExportPosition place = data.empty() ? ExportPosition{} : ReadExportPosition(position);
+  const double action = ExportFuncFrom(func);
+
+  int32_t result = kExportDone;
+  const std::u16string target = ResolvePath(fileName, dir, services.folders);
+
+  if (!sourceFile.empty()) {
+    try {
+      const std::u16string source = ResolveDataPath(sourceFile, services.folders);
+      services.files.ReplaceAtomically(target, services.files.ReadAll(source));
+    } catch (const std::exception&) {
+      return kExportTemplateCopyFailed;
+    }
+  }
+
+  std::unique_ptr<platform::SpreadsheetApplication> application;
+  try {
+    application = services.spreadsheets.Start();
+  } catch (const std::exception&) {
+    return kExportStartFailed;
+  }
+
+  try {
+    if (services.files.IsFile(target)) application->OpenWorkbook(target);
+    else application->AddWorkbook();
+    if (!data.empty()) {
+      const int64_t insertRow = int64_t{place.rowsAbove} + 2;
+      if (insertRow - 1 > std::numeric_limits<int32_t>::max()) throw platform::SpreadsheetError("row out of range");
+      if (place.rows >= 3) application->InsertRows(static_cast<int32_t>(insertRow), place.rows - 2);
+      const std::u16string clipboard = ClipboardTableText(data);
+      services.desktop.SetClipboard(clipboard);
+      application->PasteSpecial(u"A" + DecimalText(insertRow - 1), clipboard);
+      if (services.files.IsFile(target)) application->Save();
+      else application->SaveAs(target);
+    }
+  } catch (const std::exception&) {
+    result = kExportWriteFailed;
+    try {
+      application->MarkSaved();
+    } catch (const std::exception&) {
+      // An application that cannot mark its workbook is closed all the same below.
+    }
+  }
+
+  if (action > 0 && result == kExportDone) {
+    application->SetCaption(services.caption);
+    application->Maximize();
+    application->Show();
+    const std::u16string name = FileNamePart(target, services.folders.Style());
+    if (const platform::WindowId window = services.desktop.FindWindowByTitle(name); window != 0) {
+      services.desktop.ShowMaximizedAndActivate(window);
+    }
+    if (action == 2) {
+      try {
+        application->PrintPreview();
+      } catch (const std::exception&) {
+        result = kExportPreviewFailed;
+      }
+    } else if (action == 3) {
+      try {
+        application->PrintOut();
+      } catch (const std::exception&) {
+        result = kExportPrintFailed;
+      }
+    }
+  } else {
+    application->CloseWorkbook();
+    application->Quit();
+  }
+  return result;
+}
+
+}  // namespace vexlo

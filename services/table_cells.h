@@ -1,0 +1,27 @@
+// The export's table text as cells: rows end at "\r", cells at "\t". A cell that is a
+// plain decimal number is written as that number, every other cell as its text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlo {
+
+struct TableCell {
+  std::u16string text;
+  std::optional<double> number;
+};
+
+struct TableCells {
+  std::vector<std::vector<TableCell>> cells;
+  size_t width = 0;  // the longest row
+};
+
+// "-12", "3.50", ".5": numbers; "1e5", "0x10", " 7", "1.2.3", "": text.
+std::optional<double> PlainDecimal(std::u16string_view text);
+
+TableCells ReadTableCells(std::u16string_view text);
+
+}  // namespace vexlo
