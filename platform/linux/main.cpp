@@ -14,6 +14,7 @@
 #include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/posix_file_system.h"
+#include "platform/linux/office/uno_spreadsheets.h"
 #include "platform/linux/status_icon_tray.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
@@ -86,8 +87,10 @@ int Run(int argc, char** argv) {
   std::string host = service.host;
   if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
   WebKitWebCache webCache(browser.View(), host);
+  UnoSpreadsheets spreadsheets(DefaultOfficeSettings());
   StatusIconTray tray;
-  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store, {folders, files, dialogs, downloader, shell},
+  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store,
+                                                       {folders, files, dialogs, downloader, shell, desktop, spreadsheets},
                                                        desktop, hotKeys, autostart, webCache, tray, post},
                                      service.StartPage());
   fmMain->FormCreate();

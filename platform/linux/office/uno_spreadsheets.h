@@ -1,0 +1,34 @@
+// The spreadsheet application on Linux: LibreOffice Calc in a private office process,
+// driven through UNO. Every UNO call runs on a worker thread under a watchdog while
+// the main loop keeps running, so a window still paints and a stuck office (a dialog
+// it opened, a dead process) fails its step instead of hanging the host.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "platform/spreadsheet.h"
+
+namespace vexlo::linux_backend {
+
+struct OfficeSettings {
+  std::filesystem::path program = "/usr/lib/libreoffice/program/soffice.bin";
+  std::filesystem::path profileRoot;  // the pool of private profiles
+  std::chrono::milliseconds startDeadline{30000};
+  std::chrono::milliseconds callDeadline{30000};
+};
+
+// The program from $VEXLO_OFFICE_PROGRAM when set, profiles under the cache folder.
+OfficeSettings DefaultOfficeSettings();
+
+class UnoSpreadsheets : public platform::Spreadsheets {
+ public:
+  explicit UnoSpreadsheets(OfficeSettings settings) : settings_(std::move(settings)) {}
+  std::unique_ptr<platform::SpreadsheetApplication> Start() override;
+
+ private:
+  OfficeSettings settings_;
+};
+
+}  // namespace vexlo::linux_backend
