@@ -303,6 +303,10 @@ class UnoApplication : public platform::SpreadsheetApplication {
   }
 
   void SaveAs(std::u16string_view path) override {
+    // The office would create missing folders; a save into a folder that is not
+    // there is a failed save.
+    const std::filesystem::path folder = std::filesystem::absolute(ToUtf8(path)).parent_path();
+    if (!std::filesystem::is_directory(folder)) throw SpreadsheetError("SaveAs: no folder " + folder.string());
     const OUString url = FileUrl(path);
     const auto properties = StoreProperties(path);
     watchdog_.Run("SaveAs", [&] { Reference<css::frame::XStorable>(Document(), UNO_QUERY_THROW)->storeAsURL(url, properties); });
@@ -447,6 +451,9 @@ class UnoApplication : public platform::SpreadsheetApplication {
 OfficeSettings DefaultOfficeSettings() {
   OfficeSettings settings;
   if (const char* program = std::getenv("VEXLO_OFFICE_PROGRAM"); program && *program) settings.program = program;
+  if (const char* seconds = std::getenv("VEXLO_OFFICE_START_SECONDS"); seconds && std::atoi(seconds) > 0) {
+    settings.startDeadline = std::chrono::seconds(std::atoi(seconds));
+  }
   settings.profileRoot = CacheHome() / "vexlo" / "office";
   return settings;
 }

@@ -19,7 +19,8 @@ struct OfficeSettings {
   std::chrono::milliseconds callDeadline{30000};
 };
 
-// The program from $VEXLO_OFFICE_PROGRAM when set, profiles under the cache folder.
+// The program from $VEXLO_OFFICE_PROGRAM and the start deadline from
+// $VEXLO_OFFICE_START_SECONDS when set; profiles under the cache folder.
 OfficeSettings DefaultOfficeSettings();
 
 class UnoSpreadsheets : public platform::Spreadsheets {
