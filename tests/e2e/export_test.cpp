@@ -67,7 +67,7 @@ TEST_F(Export, WritesWorkbooksAndShowsThemToTheUser) {
   auto written = WaitForReport("write", 150s);
   ASSERT_TRUE(written) << "the page never reported";
   const Report expected = {{"new", "1"},  {"template", "1"},         {"existing", "1"},
-                           {"csv", "1"},  {"missing-template", "0"}, {"missing-folder", "-2"}};
+                           {"csv", "1"},  {"existing-csv", "1"},     {"missing-template", "0"}, {"missing-folder", "-2"}};
   for (const auto& [key, value] : expected) EXPECT_EQ((*written)[key], value) << key;
   EXPECT_TRUE(Offices().empty()) << "an export that closes the office left it running";
 
@@ -87,7 +87,7 @@ TEST_F(Export, WritesWorkbooksAndShowsThemToTheUser) {
   EXPECT_EQ(filled.at("A12"), "s Total  -");
   EXPECT_EQ(filled.at("B12"), "f 55 SUM(B2:B11) -");
 
-  EXPECT_EQ(Read(root_ + "table.csv"), "x,1\ny,2\n");
+  EXPECT_EQ(Read(root_ + "table.csv"), "x,1\ny,2\nz,3\n");
   EXPECT_EQ(Read(root_ + "keep.xlsx"), "keep bytes");
   EXPECT_FALSE(fs::exists(root_ + "nodir"));
 
