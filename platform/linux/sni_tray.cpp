@@ -339,11 +339,19 @@ void SniTray::HandleMethod(const char* method, GVariant* parameters, GDBusMethod
 
 void SniTray::PopUpMenu(int x, int y) {
   if (!menu_) return;
-  // No event started this, so the menu cannot be put at the pointer: the host's
-  // point on the root window stands in.
+  // The request came over the bus, not from an event of ours: the menu goes at the
+  // host's point on the root window, and a made-up press names the pointer to grab.
   GdkWindow* root = gdk_screen_get_root_window(gdk_screen_get_default());
   const GdkRectangle point{x, y, 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(menu_), root, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+  press->button.window = GDK_WINDOW(g_object_ref(root));
+  press->button.time = GDK_CURRENT_TIME;
+  press->button.button = GDK_BUTTON_SECONDARY;
+  press->button.x = press->button.x_root = x;
+  press->button.y = press->button.y_root = y;
+  gdk_event_set_device(press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(root))));
+  gtk_menu_popup_at_rect(GTK_MENU(menu_), root, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, press);
+  gdk_event_free(press);
 }
 
 GVariant* SniTray::Property(const char* name) {

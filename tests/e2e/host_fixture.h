@@ -73,12 +73,14 @@ class HostFixture : public ::testing::Test {
     return server_port_;
   }
 
-  void Start(int port) {
-    host_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VEXLO_PROGRAM},
-        std::vector<std::string>{"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
-                                 "XDG_CONFIG_HOME=" + temp_.path() + "/config", "XDG_DATA_HOME=" + temp_.path() + "/data",
-                                 "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"});
+  // More "NAME=value" entries in the environment can follow.
+  void Start(int port, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> entries{"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
+                                     "XDG_CONFIG_HOME=" + temp_.path() + "/config",
+                                     "XDG_DATA_HOME=" + temp_.path() + "/data",
+                                     "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{VEXLO_PROGRAM}, entries);
   }
 
   std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {
