@@ -114,6 +114,8 @@ void SniTray::AddIcon(Events events) {
       SetState(State::kNoBus);
       return;
     }
+    // The session bus going away ends the tray item, not the program.
+    g_dbus_connection_set_exit_on_close(bus_, FALSE);
   }
   cancellable_ = g_cancellable_new();
 
@@ -157,7 +159,7 @@ void SniTray::AddIcon(Events events) {
       +[](GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* signal, GVariant*,
           gpointer data) {
         auto* self = static_cast<SniTray*>(data);
-        if (self->watcher_ == sender) self->OnWatcherSignal(signal);
+        if (sender && self->watcher_ == sender) self->OnWatcherSignal(signal);
       },
       this, nullptr);
 
