@@ -73,14 +73,13 @@ class HostFixture : public ::testing::Test {
     return server_port_;
   }
 
-  // More "NAME=value" entries in the environment can follow.
-  void Start(int port, const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> entries{"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
-                                     "XDG_CONFIG_HOME=" + temp_.path() + "/config",
-                                     "XDG_DATA_HOME=" + temp_.path() + "/data",
-                                     "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
-    entries.insert(entries.end(), environment.begin(), environment.end());
-    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{VEXLO_PROGRAM}, entries);
+  void Start(int port, std::vector<std::string> moreEnvironment = {}) {
+    std::vector<std::string> environment = {"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
+                                            "XDG_CONFIG_HOME=" + temp_.path() + "/config",
+                                            "XDG_DATA_HOME=" + temp_.path() + "/data",
+                                            "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
+    environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
+    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{VEXLO_PROGRAM}, environment);
   }
 
   std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {
