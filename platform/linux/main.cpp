@@ -10,12 +10,12 @@
 #include "app/service_url.h"
 #include "platform/linux/bridge_server.h"
 #include "platform/linux/curl_downloader.h"
+#include "platform/linux/desktop_tray.h"
 #include "platform/linux/gio_shell.h"
 #include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/office/uno_spreadsheets.h"
-#include "platform/linux/status_icon_tray.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
 #include "platform/linux/webkit_web_cache.h"
@@ -88,7 +88,7 @@ int Run(int argc, char** argv) {
   if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
   WebKitWebCache webCache(browser.View(), host);
   UnoSpreadsheets spreadsheets(DefaultOfficeSettings());
-  StatusIconTray tray;
+  DesktopTray tray;
   fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store,
                                                        {folders, files, dialogs, downloader, shell, desktop, spreadsheets},
                                                        desktop, hotKeys, autostart, webCache, tray, post},

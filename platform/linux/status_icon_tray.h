@@ -3,7 +3,7 @@
 //
 // Implements: the icon, the tip "Vexlo", the left click, the right-click menu.
 // Cannot: panels that show only StatusNotifierItems over D-Bus (KDE, GNOME's
-// extension) show nothing: that protocol is not published yet.
+// extension) show nothing; SniTray covers those.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -17,11 +17,14 @@ class StatusIconTray : public platform::Tray {
   ~StatusIconTray() override;
   void AddIcon(Events events) override;
   void RemoveIcon() override;
+  // Hides or shows the icon while it is added; before AddIcon, how it starts.
+  void SetVisible(bool visible);
 
  private:
   Events events_;
   GObject* icon_ = nullptr;
   GtkWidget* menu_ = nullptr;
+  bool visible_ = true;
 };
 
 }  // namespace vexlo::linux_backend

@@ -68,6 +68,24 @@ class X11Display {
     return inside;
   }
 
+  // Where the viewable popup menus are (override-redirect windows, so not in the client list).
+  std::vector<X11Rect> PopupMenus() {
+    std::vector<X11Rect> menus;
+    const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return menus;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      for (Window type : WindowList(children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+        if (type == popup) menus.push_back(Geometry(children[i]));
+      }
+    }
+    if (children) XFree(children);
+    return menus;
+  }
+
   void Sync() { XSync(display_, False); }
 
  private:

@@ -1,0 +1,26 @@
+// The one tray icon the program has, shown the way the desktop can show it: as a
+// StatusNotifierItem when a watcher with a host is on the session bus, otherwise
+// as the XEmbed status icon. The choice follows the bus as watchers and hosts come
+// and go.
+#pragma once
+
+#include "platform/linux/sni_tray.h"
+#include "platform/linux/status_icon_tray.h"
+#include "platform/tray.h"
+
+namespace vexlo::linux_backend {
+
+class DesktopTray : public platform::Tray {
+ public:
+  DesktopTray();
+  void AddIcon(Events events) override;
+  void RemoveIcon() override;
+
+ private:
+  void Choose(SniTray::State state);
+
+  StatusIconTray statusIcon_;
+  SniTray item_;
+};
+
+}  // namespace vexlo::linux_backend
