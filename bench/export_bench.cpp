@@ -2,8 +2,9 @@
 // the first one (office start with the profile as it is) and warm ones after it, each
 // split into its steps.
 //
-//   export_bench ROWS COLUMNS FOLDER ROUNDS
-// prints one line a round: "round N total_ms start_ms open_ms cells_ms save_ms close_ms"
+//   export_bench ROWS COLUMNS FOLDER ROUNDS [stepped]
+// prints one line a round: "round N total_ms start_ms open_ms cells_ms save_ms close_ms";
+// stepped, it waits for a line on its input before every round after the first.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -88,8 +89,8 @@ class NoDesktop : public platform::Desktop {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: export_bench ROWS COLUMNS FOLDER ROUNDS\n");
+  if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "stepped")) {
+    std::fprintf(stderr, "usage: export_bench ROWS COLUMNS FOLDER ROUNDS [stepped]\n");
     return 2;
   }
   const int rows = std::atoi(argv[1]), columns = std::atoi(argv[2]), rounds = std::atoi(argv[4]);
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
   TimedSpreadsheets timed(office);
   ExportServices services{folders, files, desktop, timed, u"Vexlo"};
   for (int round = 1; round <= rounds; ++round) {
+    if (round > 1 && argc == 6) {
+      char line[16];
+      if (!std::fgets(line, sizeof line, stdin)) return 0;
+    }
     spent.clear();
     const std::u16string target = FromUtf8(folder + "/bench-" + std::to_string(round) + ".xlsx");
     const auto begun = Clock::now();

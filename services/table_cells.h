@@ -10,7 +10,7 @@
 namespace vexlo {
 
 struct TableCell {
-  std::u16string text;
+  std::u16string_view text;  // a part of the text that was read
   std::optional<double> number;
 };
 
@@ -22,6 +22,7 @@ struct TableCells {
 // "-12", "3.50", ".5": numbers; "1e5", "0x10", " 7", "1.2.3", "": text.
 std::optional<double> PlainDecimal(std::u16string_view text);
 
+// The cells refer to the text, which must outlive them. A final row end adds no row.
 TableCells ReadTableCells(std::u16string_view text);
 
 }  // namespace vexlo
