@@ -19,7 +19,9 @@ TEST_F(Host, PageCallsGetTheirAnswersAndCloseRunsTheCloseFunctionFirst) {
       {"unknown-method", "string:undefined"},
       {"too-few", "throws:QxReg takes 2 arguments, not 1"},
       {"too-many", "throws:QxForm takes 1 argument, not 2"},
-      {"not-yet", "number:-1"},  // the export: its automation server "could not be started"
+      // An argument the export cannot read throws before anything is done.
+      {"export-bad-position",
+       "throws:QxExportExcel: Position must be two whole numbers separated by \";\", not \"A1\""},
       {"reg-write", "boolean:true"},
       {"reg-read", "string:Grüße 😀"},
       {"reg-number", "throws:QxReg stores text only; pass undefined or \"\" to read"},
