@@ -29,7 +29,7 @@ std::map<std::string, std::string> Cells(const std::string& workbook) {
   return cells;
 }
 
-class Export : public HostFixture {
+class ExportThroughTheOffice : public HostFixture {
  protected:
   void TearDown() override {
     // Offices the exports left open for the user belong to this test: end them.
@@ -57,7 +57,7 @@ class Export : public HostFixture {
   std::string root_ = temp_.path() + "/";
 };
 
-TEST_F(Export, WritesWorkbooksAndShowsThemToTheUser) {
+TEST_F(ExportThroughTheOffice, WritesWorkbooksAndShowsThemToTheUser) {
   fs::create_directories(root_ + "data/QxVLO");
   Shell("python3 " VEXLO_E2E_DIR "/xlsx_tool.py template " + root_ + "data/QxVLO/tpl.xlsx");
   std::ofstream(root_ + "keep.xlsx") << "keep bytes";
@@ -111,7 +111,7 @@ TEST_F(Export, WritesWorkbooksAndShowsThemToTheUser) {
   EXPECT_FALSE(WaitForWindow("print\\.xlsx - Vexlo", 20s).empty());
 }
 
-TEST_F(Export, AnOfficeThatCannotStartAnswersMinusOne) {
+TEST_F(ExportThroughTheOffice, AnOfficeThatCannotStartAnswersMinusOne) {
   std::ofstream(reports_ + "/paths") << "root=" << root_ << "\nmode=no-office\n";
   Start(Serve("export"), {"VEXLO_OFFICE_PROGRAM=" + root_ + "no-office/soffice.bin"});
   auto report = WaitForReport("no-office", 60s);
@@ -121,7 +121,7 @@ TEST_F(Export, AnOfficeThatCannotStartAnswersMinusOne) {
   EXPECT_FALSE(fs::exists(root_ + "never.xlsx"));
 }
 
-TEST_F(Export, AnOfficeThatNeverAnswersIsEndedAtTheStartDeadline) {
+TEST_F(ExportThroughTheOffice, AnOfficeThatNeverAnswersIsEndedAtTheStartDeadline) {
   // An "office" that starts and then only sleeps, telling its pid.
   std::ofstream(root_ + "mute-office") << "#!/bin/sh\necho $$ > " << root_ << "mute.pid\nexec sleep 600\n";
   fs::permissions(root_ + "mute-office", fs::perms::owner_all);
