@@ -36,8 +36,12 @@ bool ProfileInUse(const fs::path& profile) {
   if (recorded.empty()) return false;
   const pid_t pid = static_cast<pid_t>(std::atol(recorded.c_str()));
   if (pid <= 0 || kill(pid, 0) != 0) return false;
+  // The office names its profile by URL, where a space or a non-ASCII letter is escaped.
+  gchar* uri = g_filename_to_uri(profile.c_str(), nullptr, nullptr);
+  const std::string profileUri = uri ? uri : profile.string();
+  g_free(uri);
   const std::string commandLine = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-  return commandLine.find(profile.string()) != std::string::npos;
+  return commandLine.find(profileUri) != std::string::npos;
 }
 
 // The office runs its graphics self-test at every start until the profile records
