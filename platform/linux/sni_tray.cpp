@@ -253,25 +253,28 @@ void SniTray::SetState(State state) {
   if (changed_) changed_(state);
 }
 
+SniTray* SniTray::FinishWatcherCall(GObject* source, GAsyncResult* result, gpointer data, GVariant** value,
+                                    GError** error) {
+  std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
+  *value = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error);
+  if (Cancelled(*error) || reply->generation != reply->self->generation_) {
+    g_clear_error(error);
+    g_clear_pointer(value, g_variant_unref);
+    return nullptr;
+  }
+  return reply->self;
+}
+
 void SniTray::RegisterWhenReady() {
   if (!nameOwned_ || watcher_.empty()) return;
   g_dbus_connection_call(
       bus_, watcher_.c_str(), kWatcherPath, kWatcher, "RegisterStatusNotifierItem",
       g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, cancellable_,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
         GError* error = nullptr;
-        GVariant* value = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (Cancelled(error)) {
-          g_error_free(error);
-          return;
-        }
-        SniTray* self = reply->self;
-        if (reply->generation != self->generation_) {
-          if (error) g_error_free(error);
-          if (value) g_variant_unref(value);
-          return;
-        }
+        GVariant* value = nullptr;
+        SniTray* self = FinishWatcherCall(source, result, data, &value, &error);
+        if (!self) return;
         if (!value) {
           g_debug("tray: the watcher did not take the item: %s", error->message);
           g_error_free(error);
@@ -291,19 +294,10 @@ void SniTray::AskForHost() {
       g_variant_new("(ss)", kWatcher, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, cancellable_,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
         GError* error = nullptr;
-        GVariant* value = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (Cancelled(error)) {
-          g_error_free(error);
-          return;
-        }
-        SniTray* self = reply->self;
-        if (reply->generation != self->generation_) {
-          if (error) g_error_free(error);
-          if (value) g_variant_unref(value);
-          return;
-        }
+        GVariant* value = nullptr;
+        SniTray* self = FinishWatcherCall(source, result, data, &value, &error);
+        if (!self) return;
         bool host = false;
         if (value) {
           GVariant* inner = nullptr;

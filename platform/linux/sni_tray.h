@@ -41,6 +41,10 @@ class SniTray : public platform::Tray {
  private:
   struct Reply;
 
+  // The answer to a call to the watcher, with the item it belongs to; nullptr (and
+  // nothing left to free) when the call was cancelled or a watcher gone since answers.
+  static SniTray* FinishWatcherCall(GObject* source, GAsyncResult* result, gpointer data, GVariant** value,
+                                    GError** error);
   void SetState(State state);
   void RegisterWhenReady();
   void AskForHost();

@@ -7,13 +7,6 @@ namespace {
 
 using DesktopIntegration = HostFixture;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(DesktopIntegration, AutostartAndCacheCleaning) {
   const std::string oldCopy = temp_.path() + "/old copy/vexlo";
   fs::create_directories(fs::path(oldCopy).parent_path());
@@ -23,7 +16,7 @@ TEST_F(DesktopIntegration, AutostartAndCacheCleaning) {
   Start(Serve("desktop"));
   ASSERT_TRUE(WaitForReport("after-run"));
   const std::string entry = temp_.path() + "/config/autostart/QxVLO.desktop";
-  const std::string content = ReadText(entry);
+  const std::string content = ReadFile(entry);
   EXPECT_NE(content.find("Exec=" VEXLO_PROGRAM "\n"), std::string::npos) << content;
   EXPECT_NE(content.find("Name=Vexlo\n"), std::string::npos) << content;
   EXPECT_EQ(Shell("desktop-file-validate '" + entry + "' 2>&1 | head -n1"), "") << "the entry is not valid";
@@ -45,7 +38,7 @@ TEST_F(DesktopIntegration, AutostartAndCacheCleaning) {
   EXPECT_FALSE(fs::exists(oldCopy)) << "del did not remove the old copy";
   EXPECT_FALSE(fs::exists(entry));
   // The second fetch comes from the cache; after clear the server is asked again.
-  EXPECT_TRUE(ReadText(reports_ + "/hits-a").starts_with("hit\nhit\n"));
+  EXPECT_TRUE(ReadFile(reports_ + "/hits-a").starts_with("hit\nhit\n"));
 }
 
 }  // namespace

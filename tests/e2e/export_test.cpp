@@ -7,13 +7,6 @@
 namespace vexlo {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Cell reference -> "type value formula style", from tests/e2e/xlsx_tool.py.
 std::map<std::string, std::string> Cells(const std::string& workbook) {
   ChildProcess dump({"/usr/bin/python3", VEXLO_E2E_DIR "/xlsx_tool.py", "dump", workbook});
@@ -44,7 +37,7 @@ class ExportThroughTheOffice : public HostFixture {
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string name = entry.path().filename();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string commandLine = Read(entry.path() / "cmdline");
+      const std::string commandLine = ReadFile(entry.path() / "cmdline");
       if (commandLine.find("soffice") != std::string::npos && commandLine.find(temp_.path()) != std::string::npos) {
         found.push_back(std::stoi(name));
       }
@@ -87,8 +80,8 @@ TEST_F(ExportThroughTheOffice, WritesWorkbooksAndShowsThemToTheUser) {
   EXPECT_EQ(filled.at("A12"), "s Total  -");
   EXPECT_EQ(filled.at("B12"), "f 55 SUM(B2:B11) -");
 
-  EXPECT_EQ(Read(root_ + "table.csv"), "x,1\ny,2\nz,3\n");
-  EXPECT_EQ(Read(root_ + "keep.xlsx"), "keep bytes");
+  EXPECT_EQ(ReadFile(root_ + "table.csv"), "x,1\ny,2\nz,3\n");
+  EXPECT_EQ(ReadFile(root_ + "keep.xlsx"), "keep bytes");
   EXPECT_FALSE(fs::exists(root_ + "nodir"));
 
   // Shown: a maximized office window named after the file and the product.
@@ -132,7 +125,7 @@ TEST_F(ExportThroughTheOffice, AnOfficeThatNeverAnswersIsEndedAtTheStartDeadline
   EXPECT_EQ((*report)["missing"], "-1");
   EXPECT_GE(std::stoi((*report)["ms"]), 3000);
   EXPECT_LT(std::stoi((*report)["ms"]), 10000);
-  const pid_t mute = std::stoi(Read(root_ + "mute.pid"));
+  const pid_t mute = std::stoi(ReadFile(root_ + "mute.pid"));
   EXPECT_NE(kill(mute, 0), 0) << "the office that did not answer is still running";
 }
 

@@ -7,13 +7,6 @@
 namespace vexlo {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void Write(const std::string& path, const std::string& text, bool executable = false) {
   std::ofstream(path, std::ios::binary) << text;
   if (executable) chmod(path.c_str(), 0755);
@@ -77,12 +70,12 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
 
   const std::string data = root_ + "data/QxVLO/";
-  EXPECT_TRUE(Read(data + "plain.txt").starts_with("\xEF\xBB\xBF"));
-  EXPECT_EQ(Read(data + "plain.txt").find("gr"), std::string::npos) << "stored in the clear";
+  EXPECT_TRUE(ReadFile(data + "plain.txt").starts_with("\xEF\xBB\xBF"));
+  EXPECT_EQ(ReadFile(data + "plain.txt").find("gr"), std::string::npos) << "stored in the clear";
   std::string bytes(300000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
-  EXPECT_TRUE(Read(data + "dl.bin") == bytes) << "the downloaded file differs";
-  EXPECT_EQ(Read(full_ + "/keep.txt"), "old bytes \x01\x02 stay");
+  EXPECT_TRUE(ReadFile(data + "dl.bin") == bytes) << "the downloaded file differs";
+  EXPECT_EQ(ReadFile(full_ + "/keep.txt"), "old bytes \x01\x02 stay");
   EXPECT_FALSE(fs::exists(root_ + "nope"));
   for (const auto& entry : fs::directory_iterator(data)) {
     EXPECT_EQ(entry.path().string().find(".vexlo-"), std::string::npos) << "a temporary file was left";
@@ -90,9 +83,9 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   for (const auto& entry : fs::directory_iterator(full_)) EXPECT_EQ(entry.path().filename(), "keep.txt");
 
   ASSERT_TRUE(WaitForFile(root_ + "recorded.txt")) << "the program was not started";
-  EXPECT_EQ(Read(root_ + "recorded.txt"), "one\ntwo three\n");
+  EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\n");
   ASSERT_TRUE(WaitForFile(root_ + "opened.txt")) << "the document was not opened";
-  EXPECT_EQ(Read(root_ + "opened.txt"), root_ + "docs/readme.txt\n");
+  EXPECT_EQ(ReadFile(root_ + "opened.txt"), root_ + "docs/readme.txt\n");
 }
 
 }  // namespace

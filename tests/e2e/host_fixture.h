@@ -39,6 +39,14 @@ inline int FreePort() {
   return ntohs(address.sin_port);
 }
 
+// All bytes of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // Runs a shell command and gives back its first line of output.
 inline std::string Shell(const std::string& command) {
   ChildProcess shell({"/bin/sh", "-c", command});

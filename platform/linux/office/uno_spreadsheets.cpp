@@ -166,9 +166,11 @@ class Watchdog {
       while (!done) g_main_context_iteration(nullptr, TRUE);
     }
     worker.join();
-    if (!failure.empty() || late) g_debug("spreadsheet step %s failed: %s", step, late ? "no answer in time" : failure.c_str());
-    if (late && dead_) throw SpreadsheetError(Describe(step, "the office did not answer in time"));
-    if (!failure.empty() || !done) throw SpreadsheetError(Describe(step, failure));
+    if (dead_) failure = "the office did not answer in time";  // ended by this very call
+    if (!failure.empty()) {
+      g_debug("spreadsheet step %s failed: %s", step, failure.c_str());
+      throw SpreadsheetError(Describe(step, failure));
+    }
   }
 
   bool Dead() const { return dead_; }
