@@ -1,5 +1,9 @@
 // TFmMain's insert into the target application: find and activate its window, then
 // put the text on the clipboard and type the keys that paste it.
+#include <algorithm>
+#include <initializer_list>
+
+#include "app/insert_profiles.h"
 #include "app/main_window.h"
 #include "app/page_vocabulary.h"
 #include "services/numbers.h"
@@ -24,36 +28,80 @@ platform::WindowId TFmMain::ActivateTarget() {
   return window;
 }
 
-Variant TFmMain::QxInsertExternal(const std::u16string& text) {
-  if (ActivateTarget() == 0) return Variant(false);
-  services_.desktop.ReleaseHeldModifiers();
-  switch (insertMode_) {
-    case 0:
-      InsertSingle(text);
-      break;
-    case 1:
-      InsertLine(text);
-      break;
-    case 2:
-      InsertPoint(text);
-      break;
-    default:  // an unknown mode name was set: nothing is pasted
-      break;
+namespace {
+
+// The keys each sequence types; all must exist on the keyboard before the first goes out.
+std::initializer_list<VirtualKey> KeysOf(uint8_t mode, LineKeys line) {
+  using namespace platform;
+  static constexpr std::initializer_list<VirtualKey> kSingle = {kVkControl, kVkV};
+  static constexpr std::initializer_list<VirtualKey> kLineMenu = {kVkEscape, kVkMenu, kVkI,       kVkR,
+                                                                  kVkHome,   kVkControl, kVkV, kVkDown};
+  static constexpr std::initializer_list<VirtualKey> kLineCells = {kVkEscape, kVkShift, kVkSpace, kVkControl, kVkAdd,
+                                                                   kVkHome,   kVkV,     kVkTab,   kVkDown};
+  static constexpr std::initializer_list<VirtualKey> kPoint = {kVkEscape, kVkControl, kVkV, kVkTab, kVkLeft, kVkDown};
+  switch (mode) {
+    case 0: return kSingle;
+    case 1: return line == LineKeys::kInsertMenu ? kLineMenu : kLineCells;
+    case 2: return kPoint;
+    default: return {};
   }
+}
+
+}  // namespace
+
+Variant TFmMain::QxInsertExternal(const std::u16string& text) {
+  auto& desktop = services_.desktop;
+  const platform::WindowId target = ActivateTarget();
+  if (target == 0) return Variant(false);
+  const InsertProfile& profile = InsertProfileFor(desktop.WindowClass(target));
+  for (VirtualKey key : KeysOf(insertMode_, profile.line)) {
+    if (!desktop.HasKey(key)) return Variant(false);  // a half-typed sequence would leave the target in a mess
+  }
+  keysTarget_ = target;
+  keysProfile_ = &profile;
+  desktop.ReleaseHeldModifiers();
+  try {
+    switch (insertMode_) {
+      case 0:
+        InsertSingle(text);
+        break;
+      case 1:
+        InsertLine(text);
+        break;
+      case 2:
+        InsertPoint(text);
+        break;
+      default:  // an unknown mode name was set: nothing is pasted
+        break;
+    }
+  } catch (...) {
+    keysTarget_ = 0;
+    throw;
+  }
+  keysTarget_ = 0;
   return Variant(true);
 }
 
-void TFmMain::Key(VirtualKey key) {
-  services_.desktop.SendKey(key, true);
-  services_.desktop.SendKey(key, false);
+void TFmMain::Key(VirtualKey key) { Chord(std::nullopt, key); }
+
+void TFmMain::Chord(std::optional<VirtualKey> modifier, VirtualKey key) {
+  auto& desktop = services_.desktop;
+  if (modifier) desktop.SendKey(*modifier, true);
+  desktop.SendKey(key, true);
+  desktop.SendKey(key, false);
+  if (modifier) desktop.SendKey(*modifier, false);
+  // One key at a time: a target still busy with the last one may drop or reorder the next.
+  if (keysTarget_ != 0) desktop.WaitForKeys(keysTarget_, keysProfile_->keySettleMs);
 }
 
 void TFmMain::Paste() {
   auto& desktop = services_.desktop;
+  desktop.ExpectPaste();
   desktop.SendKey(platform::kVkControl, true);
-  Key(platform::kVkV);
+  desktop.SendKey(platform::kVkV, true);
+  desktop.SendKey(platform::kVkV, false);
   desktop.SendKey(platform::kVkControl, false);
-  desktop.WaitForPaste();
+  desktop.WaitForPaste(keysTarget_, keysProfile_->pasteSettleMs);
 }
 
 void TFmMain::InsertSingle(const std::u16string& text) {
@@ -63,10 +111,25 @@ void TFmMain::InsertSingle(const std::u16string& text) {
 
 void TFmMain::InsertLine(const std::u16string& text) {
   auto& desktop = services_.desktop;
-  std::u16string cells = text;
-  for (auto& c : cells) {
-    if (c == u',') c = u'\t';
+  if (keysProfile_->line == LineKeys::kRowAboveByCells) {
+    // Pasting tab-separated text would ask for import options: the row is filled cell by cell.
+    Key(platform::kVkEscape);
+    Chord(platform::kVkShift, platform::kVkSpace);
+    Chord(platform::kVkControl, platform::kVkAdd);
+    Key(platform::kVkHome);
+    for (const auto& field : SplitText(text, u",")) {
+      if (!field.empty()) {
+        desktop.SetClipboard(field);
+        Paste();
+      }
+      Key(platform::kVkTab);
+    }
+    Key(platform::kVkHome);
+    Key(platform::kVkDown);
+    return;
   }
+  std::u16string cells = text;
+  std::replace(cells.begin(), cells.end(), u',', u'\t');
   desktop.SetClipboard(cells);
   Key(platform::kVkEscape);
   desktop.SendKey(platform::kVkMenu, true);

@@ -181,11 +181,10 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
     case TQxForm::cpu:
       return Variant(GetCpuId());
     case TQxForm::CtrlC:
-      // The page's selection is copied by the browser, which must have the keyboard.
+      // The page's selection is copied by the browser, which must have the keyboard:
+      // sent to the application in front, the keys would copy there.
       services_.view.BringToFront();
-      services_.desktop.SendKey(platform::kVkControl, true);
-      Key(platform::kVkC);
-      services_.desktop.SendKey(platform::kVkControl, false);
+      if (services_.desktop.WaitForFocus(services_.desktop.OwnWindow())) Chord(platform::kVkControl, platform::kVkC);
       break;
     case TQxForm::version:
       return Variant::Currency(2013'2300);

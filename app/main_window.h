@@ -22,6 +22,8 @@
 
 namespace vexlo {
 
+struct InsertProfile;
+
 class TFmMain {
  public:
   struct Services {
@@ -98,8 +100,10 @@ class TFmMain {
   void InsertSingle(const std::u16string& text);
   void InsertLine(const std::u16string& text);
   void InsertPoint(const std::u16string& text);
+  // Keys and pastes; during an insert each waits until the target has handled it.
   void Key(platform::VirtualKey key);  // down and up
-  void Paste();                        // Ctrl+V, then waits until the target took the text
+  void Chord(std::optional<platform::VirtualKey> modifier, platform::VirtualKey key);
+  void Paste();  // Ctrl+V, then waits until the target took the text
 
   // The tray icon.
   void MinimizeToTray();
@@ -135,6 +139,9 @@ class TFmMain {
   uint8_t insertMode_ = 0;
   std::u16string targetKind_ = u"0";
   std::u16string targetName_ = u"CAD";
+  // The window an insert in progress types into, and its key profile.
+  platform::WindowId keysTarget_ = 0;
+  const InsertProfile* keysProfile_ = nullptr;
 
   // Show/hide and insert hotkeys: modifiers and key of each.
   std::array<int32_t, 4> hotKeys_ = {1, 81, 1, 49};

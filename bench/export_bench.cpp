@@ -76,13 +76,18 @@ class NoDesktop : public platform::Desktop {
  public:
   platform::WindowId FindWindowByTitle(std::u16string_view) override { return 0; }
   platform::WindowId FindWindowByClass(std::u16string_view) override { return 0; }
+  std::vector<std::u16string> WindowClass(platform::WindowId) override { return {}; }
   platform::WindowId ForegroundWindow() override { return 0; }
   platform::WindowId OwnWindow() override { return 0; }
   void ShowMaximizedAndActivate(platform::WindowId) override {}
   void SetClipboard(std::u16string_view) override {}
   void ReleaseHeldModifiers() override {}
+  bool HasKey(platform::VirtualKey) override { return false; }
   void SendKey(platform::VirtualKey, bool) override {}
-  void WaitForPaste() override {}
+  void ExpectPaste() override {}
+  void WaitForPaste(platform::WindowId, int) override {}
+  void WaitForKeys(platform::WindowId, int) override {}
+  bool WaitForFocus(platform::WindowId) override { return false; }
   void Pause(int) override {}
 };
 

@@ -4,8 +4,12 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "platform/linux/x11_keys.h"
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
@@ -55,24 +59,6 @@ std::string Title(Window window) {
   if (data) XFree(data);
   gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
   return title;
-}
-
-// Windows virtual keys and the keysyms they stand for here.
-KeySym KeySymOf(platform::VirtualKey key) {
-  switch (key) {
-    case platform::kVkTab: return XK_Tab;
-    case platform::kVkControl: return XK_Control_L;
-    case platform::kVkMenu: return XK_Alt_L;
-    case platform::kVkEscape: return XK_Escape;
-    case platform::kVkHome: return XK_Home;
-    case platform::kVkLeft: return XK_Left;
-    case platform::kVkDown: return XK_Down;
-    case platform::kVkC: return XK_c;
-    case platform::kVkI: return XK_i;
-    case platform::kVkR: return XK_r;
-    case platform::kVkV: return XK_v;
-  }
-  return NoSymbol;
 }
 
 void SendClientMessage(Window window, const char* type, long a, long b, long c, long d) {
@@ -132,24 +118,32 @@ platform::WindowId X11Desktop::FindWindowByTitle(std::u16string_view text) {
 
 platform::WindowId X11Desktop::FindWindowByClass(std::u16string_view name) {
   const std::u16string wanted = UpperCaseForComparison(name);
-  for (Window window : Property32(DefaultRootWindow(XDisplay()), "_NET_CLIENT_LIST", XA_WINDOW)) {
-    XClassHint hint{};
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    const bool got = XGetClassHint(XDisplay(), window, &hint);
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    if (!got) continue;
-    bool match = false;
-    for (const char* part : {hint.res_name, hint.res_class}) {
-      try {
-        if (part && UpperCaseForComparison(FromUtf8(part)) == wanted) match = true;
-      } catch (const TextError&) {
-      }
+  auto stack = Property32(DefaultRootWindow(XDisplay()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  for (auto window = stack.rbegin(); window != stack.rend(); ++window) {  // from the top down
+    for (const auto& part : WindowClass(*window)) {
+      if (UpperCaseForComparison(part) == wanted) return *window;
     }
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    if (match) return window;
   }
   return 0;
+}
+
+std::vector<std::u16string> X11Desktop::WindowClass(platform::WindowId window) {
+  XClassHint hint{};
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  const bool got = XGetClassHint(XDisplay(), window, &hint);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  std::vector<std::u16string> parts;
+  if (!got) return parts;
+  for (const char* part : {hint.res_name, hint.res_class}) {
+    try {
+      if (part) parts.push_back(FromUtf8(part));
+    } catch (const TextError&) {
+      g_debug("a window class that is not UTF-8 is passed over");
+    }
+  }
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return parts;
 }
 
 platform::WindowId X11Desktop::ForegroundWindow() {
@@ -183,6 +177,10 @@ void X11Desktop::GetClipboard(GtkClipboard*, GtkSelectionData* data, guint, gpoi
   auto* desktop = static_cast<X11Desktop*>(self);
   gtk_selection_data_set_text(data, desktop->clipboardText_.c_str(), static_cast<gint>(desktop->clipboardText_.size()));
   ++desktop->fetches_;
+  gchar* target = gdk_atom_name(gtk_selection_data_get_target(data));
+  g_debug("clipboard request %u for %s, %.1f ms after the paste keys", desktop->fetches_, target,
+          (g_get_monotonic_time() - desktop->pasteKeysAt_) / 1000.0);
+  g_free(target);
 }
 
 void X11Desktop::SetClipboard(std::u16string_view text) {
@@ -193,8 +191,17 @@ void X11Desktop::SetClipboard(std::u16string_view text) {
                                             {const_cast<gchar*>("TEXT"), 0, 0},
                                             {const_cast<gchar*>("text/plain"), 0, 0}};
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-  gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), GetClipboard, nullptr, this);
-  fetchesSeen_ = fetches_;
+  gtk_clipboard_set_with_data(
+      clipboard, kTargets, G_N_ELEMENTS(kTargets), GetClipboard,
+      +[](GtkClipboard*, gpointer self) { static_cast<X11Desktop*>(self)->ownsClipboard_ = false; }, this);
+  // The clipboard dies with its owner: a clipboard manager may keep the text when we exit.
+  gtk_clipboard_set_can_store(clipboard, nullptr, 0);
+  ownsClipboard_ = true;
+}
+
+X11Desktop::~X11Desktop() {
+  if (ownsClipboard_) gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (pingFilter_) gdk_window_remove_filter(gdk_get_default_root_window(), PingFilter, this);
 }
 
 void X11Desktop::ReleaseHeldModifiers() {
@@ -208,19 +215,83 @@ void X11Desktop::ReleaseHeldModifiers() {
   XFlush(XDisplay());
 }
 
+bool X11Desktop::HasKey(platform::VirtualKey key) { return KeyCodeOfVirtualKey(XDisplay(), key) != 0; }
+
 void X11Desktop::SendKey(platform::VirtualKey key, bool down) {
-  const KeyCode code = XKeysymToKeycode(XDisplay(), KeySymOf(key));
-  if (code == 0) return;
+  const KeyCode code = KeyCodeOfVirtualKey(XDisplay(), key);
+  if (code == 0) throw std::runtime_error("the keyboard has no key for virtual key " + std::to_string(int(key)));
   XTestFakeKeyEvent(XDisplay(), code, down, CurrentTime);
   XFlush(XDisplay());
 }
 
-void X11Desktop::WaitForPaste() {
+void X11Desktop::ExpectPaste() {
+  fetchesSeen_ = fetches_;
+  pasteKeysAt_ = g_get_monotonic_time();
+}
+
+void X11Desktop::WaitForPaste(platform::WindowId target, int settleMs) {
   // The target asks for the text only after it saw the keys: until it has, the
   // clipboard must stay as it is and the next key must wait.
   WaitUntil([&] { return fetches_ > fetchesSeen_; }, 1000);
   if (fetches_ == fetchesSeen_) g_debug("the paste was not fetched in time");
-  fetchesSeen_ = fetches_;
+  WaitForKeys(target, settleMs);
+}
+
+GdkFilterReturn X11Desktop::PingFilter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* desktop = static_cast<X11Desktop*>(self);
+  const auto* event = static_cast<XEvent*>(xevent);
+  if (event->type == ClientMessage && event->xclient.message_type == AtomOf("WM_PROTOCOLS") &&
+      static_cast<Atom>(event->xclient.data.l[0]) == AtomOf("_NET_WM_PING") &&
+      static_cast<unsigned long>(event->xclient.data.l[1]) == desktop->pingSerial_) {
+    desktop->pingAnswered_ = true;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+bool X11Desktop::Ping(Window target) {
+  const auto protocols = Property32(target, "WM_PROTOCOLS", XA_ATOM);
+  if (std::find(protocols.begin(), protocols.end(), AtomOf("_NET_WM_PING")) == protocols.end()) return false;
+  if (!pingFilter_) {
+    // The answer goes to the root window, to those who listen for its children's changes.
+    GdkWindow* root = gdk_get_default_root_window();
+    gdk_window_set_events(root, static_cast<GdkEventMask>(gdk_window_get_events(root) | GDK_SUBSTRUCTURE_MASK));
+    gdk_window_add_filter(root, PingFilter, this);
+    pingFilter_ = true;
+  }
+  // The serial stands in the timestamp's place, which the target sends back unread.
+  pingSerial_ = (pingSerial_ + 1) & 0x7FFFFFFF;
+  pingAnswered_ = false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.message_type = AtomOf("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(AtomOf("_NET_WM_PING"));
+  event.xclient.data.l[1] = static_cast<long>(pingSerial_);
+  event.xclient.data.l[2] = static_cast<long>(target);
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  XSendEvent(XDisplay(), target, False, NoEventMask, &event);
+  XFlush(XDisplay());
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  WaitUntil([&] { return pingAnswered_; }, 1000);
+  return pingAnswered_;
+}
+
+void X11Desktop::WaitForKeys(platform::WindowId target, int settleMs) {
+  // A target answers a ping from its event loop, after the keys that came before it:
+  // then it has at least read them.
+  const gint64 start = g_get_monotonic_time();
+  const bool answered = Ping(target);
+  g_debug("ping 0x%lx: %s after %.1f ms, then %d ms", static_cast<unsigned long>(target),
+          answered ? "answered" : "no answer", (g_get_monotonic_time() - start) / 1000.0, settleMs);
+  if (settleMs > 0) Pause(settleMs);
+}
+
+bool X11Desktop::WaitForFocus(platform::WindowId window) {
+  WaitUntil([&] { return ForegroundWindow() == window && HasFocus(window); }, 2000);
+  const bool focused = ForegroundWindow() == window && HasFocus(window);
+  if (!focused) g_debug("0x%lx did not get the keyboard focus", static_cast<unsigned long>(window));
+  return focused;
 }
 
 void X11Desktop::Pause(int milliseconds) { WaitUntil([] { return false; }, milliseconds); }

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_hotkeys.h"
 
+#include "platform/linux/x11_keys.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -38,31 +40,6 @@ unsigned MaskOf(int32_t modifiers) {
   return mask;
 }
 
-KeySym KeySymOf(int32_t vk) {
-  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
-  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
-  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
-  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-  switch (vk) {
-    case 0x08: return XK_BackSpace;
-    case 0x09: return XK_Tab;
-    case 0x0D: return XK_Return;
-    case 0x1B: return XK_Escape;
-    case 0x20: return XK_space;
-    case 0x21: return XK_Page_Up;
-    case 0x22: return XK_Page_Down;
-    case 0x23: return XK_End;
-    case 0x24: return XK_Home;
-    case 0x25: return XK_Left;
-    case 0x26: return XK_Up;
-    case 0x27: return XK_Right;
-    case 0x28: return XK_Down;
-    case 0x2D: return XK_Insert;
-    case 0x2E: return XK_Delete;
-    default: return NoSymbol;
-  }
-}
-
 // Every combination of the lock modifiers, so that CapsLock or NumLock being on does
 // not lose the hotkey.
 std::vector<unsigned> LockCombinations() {
@@ -97,8 +74,7 @@ void X11HotKeys::Ungrab(const Grab& grab) {
 }
 
 bool X11HotKeys::Register(int32_t id, int32_t modifiers, int32_t virtualKey) {
-  const KeySym keysym = KeySymOf(virtualKey);
-  const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(XDisplay(), keysym);
+  const KeyCode keycode = KeyCodeOfVirtualKey(XDisplay(), virtualKey);
   if (keycode == 0) return false;
   const Grab grab{keycode, MaskOf(modifiers), modifiers, virtualKey};
   GdkDisplay* display = gdk_display_get_default();

@@ -1,10 +1,10 @@
 // Global hotkeys on X11: grabs on the root window.
 //
 // Implements: Alt, Control, Shift and Win modifiers (Alt and Win looked up in the
-// modifier map), letters, digits, F1-F24, the keypad digits and the common named
-// keys; every combination with CapsLock, NumLock and ScrollLock, so a hotkey works
-// whatever locks are on; a combination another client holds fails the registration.
-// Cannot: keys without an X11 keysym here (the registration fails).
+// modifier map), every key x11_keys.h maps; every combination with CapsLock, NumLock
+// and ScrollLock, so a hotkey works whatever locks are on; a combination another
+// client holds fails the registration.
+// Cannot: keys the keyboard in use lacks (the registration fails).
 #pragma once
 
 #include <gdk/gdk.h>

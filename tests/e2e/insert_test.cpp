@@ -1,6 +1,6 @@
 // Insert into another application and the two hotkeys, with the real program, a
 // real target window, the real clipboard and synthesized keys.
-#include "tests/e2e/host_fixture.h"
+#include "tests/e2e/remote_page.h"
 // Xlib's macros after gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -142,6 +142,103 @@ TEST_F(InsertInto, EveryModeTargetAndHotKey) {
   EXPECT_TRUE(other.Grab(XK_1, Mod1Mask)) << "Alt+1 is still held";
   EXPECT_FALSE(other.Grab(XK_w, Mod1Mask)) << "Alt+W is not held";
   Go("moved");
+}
+
+// The target application and the page's calls, step by step.
+class InsertSteps : public RemotePage {
+ protected:
+  // Starts a target window with the title; its log of keys and pastes.
+  std::string StartTarget(const std::string& title) {
+    const std::string log = temp_.path() + "/" + std::to_string(targets_.size()) + ".log";
+    targets_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{VEXLO_TARGET_APP, log, title}));
+    const std::string window = WaitForWindow(title, 20s);
+    EXPECT_FALSE(window.empty()) << title << " did not show";
+    windows_.push_back(window);
+    return log;
+  }
+  // Brings a window to the front and pastes there what the clipboard holds now.
+  void PasteWithKeys(const std::string& window) {
+    Shell("xdotool windowactivate --sync " + window + " && sleep 0.3 && xdotool key ctrl+v");
+  }
+  // The log's lines, once it has at least the count or the time is up.
+  std::vector<std::string> LogLines(const std::string& log, size_t count = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+      auto lines = Lines(log);
+      if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  std::vector<std::unique_ptr<ChildProcess>> targets_;
+  std::vector<std::string> windows_;
+};
+
+TEST_F(InsertSteps, TheClassSearchTakesTheTopmostWindow) {
+  const std::string first = StartTarget("one - CAD pad"), second = StartTarget("two - CAD pad");
+  Start(Serve("remote"));
+  ASSERT_EQ(Calls(R"([["QxSet", "target", "1,vexlo-target,x"]])"), std::vector<std::string>{"true"});
+  for (const auto& [window, log, text] : {std::tuple{windows_[1], second, "to the second"},
+                                          std::tuple{windows_[0], first, "to the first"}}) {
+    Shell("xdotool windowactivate --sync " + window);
+    EXPECT_EQ(Calls("[[\"QxInsert\", \"" + std::string(text) + "\"]]"), std::vector<std::string>{"true"});
+    EXPECT_EQ(LogLines(log).back(), "paste " + std::string(text));
+  }
+  EXPECT_EQ(Lines(first).size(), 1u);
+  EXPECT_EQ(Lines(second).size(), 1u);
+}
+
+TEST_F(InsertSteps, EveryKeyOfTheKeyboardCanBeAHotKey) {
+  Start(Serve("remote"));
+  Grabber other;
+  struct Case {
+    const char* value;  // show/hide modifiers and key, insert modifiers and key
+    KeySym held;        // what another client then cannot grab with Alt
+  };
+  const Case cases[] = {
+      {"1,192,1,49", XK_grave},      {"3,107,1,49", XK_KP_Add},     {"1,186,1,49", XK_semicolon},
+      {"1,81,1,189", XK_minus},      {"1,187,1,49", XK_equal},      {"1,188,1,49", XK_comma},
+      {"1,190,1,49", XK_period},     {"1,191,1,49", XK_slash},      {"1,219,1,49", XK_bracketleft},
+      {"1,220,1,49", XK_backslash},  {"1,221,1,49", XK_bracketright}, {"1,222,1,49", XK_apostrophe},
+      {"1,106,1,49", XK_KP_Multiply}, {"1,109,1,49", XK_KP_Subtract}, {"1,111,1,49", XK_KP_Divide},
+      {"1,19,1,49", XK_Pause},       {"1,44,1,49", XK_Print},       {"1,145,1,49", XK_Scroll_Lock},
+      {"1,93,1,49", XK_Menu},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Calls(std::string("[[\"QxSet\", \"hotKey\", \"") + c.value + "\"]]"), std::vector<std::string>{"true"})
+        << c.value;
+    const bool insertKeyChanged = std::string(c.value).ends_with("189");
+    const unsigned modifiers = std::string(c.value).starts_with("3") ? (ControlMask | Mod1Mask) : Mod1Mask;
+    EXPECT_FALSE(other.Grab(c.held, insertKeyChanged ? Mod1Mask : modifiers)) << c.value << " is not held";
+    EXPECT_EQ(Calls(R"([["QxSet", "hotKey", "1,81,1,49"]])"), std::vector<std::string>{"true"});
+  }
+  // A key this keyboard does not have fails the registration instead of being dropped.
+  EXPECT_EQ(Calls(R"([["QxSet", "hotKey", "1,223,1,49"]])"), std::vector<std::string>{"false"});
+}
+
+TEST_F(InsertSteps, CtrlCCopiesThePageSelectionWithAnotherApplicationInFront) {
+  const std::string log = StartTarget("copy - CAD pad");
+  Start(Serve("remote"));
+  ASSERT_EQ(Calls(R"([["selectText"]])"), std::vector<std::string>{"copied from the page ü"});
+  Shell("xdotool windowactivate --sync " + windows_[0]);
+  ASSERT_EQ(Calls(R"([["QxForm", "CtrlC"]])"), std::vector<std::string>{"undefined"});
+  std::this_thread::sleep_for(500ms);  // the browser copies once the page's call has returned
+  PasteWithKeys(windows_[0]);
+  EXPECT_EQ(LogLines(log), std::vector<std::string>{"paste copied from the page ü"}) << "the copy went elsewhere";
+}
+
+TEST_F(InsertSteps, TheLastTextOutlivesTheProgramWithAClipboardManager) {
+  const std::string log = StartTarget("keep - CAD pad");
+  ChildProcess keeper({VEXLO_CLIPBOARD_KEEPER, temp_.path() + "/kept"});
+  ASSERT_EQ(keeper.ReadLine(), "ready");
+  Start(Serve("remote"));
+  ASSERT_EQ(Calls(R"([["QxInsert", "kept é after exit"]])"), std::vector<std::string>{"true"});
+  ASSERT_EQ(LogLines(log), std::vector<std::string>{"paste kept é after exit"});
+  Send(R"([["QxForm", "quit"]])");
+  ASSERT_TRUE(WaitForExit(20s)) << "the program did not quit";
+  EXPECT_EQ(ReadFile(temp_.path() + "/kept"), "kept é after exit");
+  PasteWithKeys(windows_[0]);
+  EXPECT_EQ(LogLines(log, 2).back(), "paste kept é after exit");
 }
 
 }  // namespace

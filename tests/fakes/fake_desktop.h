@@ -15,6 +15,9 @@ namespace vexlo::testing {
 struct FakeDesktop : platform::Desktop {
   std::map<std::u16string, platform::WindowId> titles;   // by exact title; found by substring
   std::map<std::u16string, platform::WindowId> classes;  // by upper-cased class
+  std::map<platform::WindowId, std::vector<std::u16string>> windowClasses;
+  std::set<int> missingKeys;  // keys the keyboard does not have
+  bool focusComes = true;     // the own window gets the focus when asked
   platform::WindowId foreground = 0;
   platform::WindowId own = 100;
   std::vector<std::string> log;
@@ -30,6 +33,10 @@ struct FakeDesktop : platform::Desktop {
     const auto found = classes.find(UpperCaseForComparison(name));
     return found == classes.end() ? 0 : found->second;
   }
+  std::vector<std::u16string> WindowClass(platform::WindowId window) override {
+    const auto found = windowClasses.find(window);
+    return found == windowClasses.end() ? std::vector<std::u16string>{} : found->second;
+  }
   platform::WindowId ForegroundWindow() override { return foreground; }
   platform::WindowId OwnWindow() override { return own; }
   void ShowMaximizedAndActivate(platform::WindowId window) override {
@@ -39,13 +46,28 @@ struct FakeDesktop : platform::Desktop {
   void SetClipboard(std::u16string_view text) override { log.push_back("clip " + ToUtf8(text)); }
   void ReleaseHeldModifiers() override {}
   void SendKey(platform::VirtualKey key, bool down) override {
-    static const std::map<int, std::string> names = {{0x09, "Tab"},  {0x11, "Ctrl"}, {0x12, "Alt"},
-                                                     {0x1B, "Esc"},  {0x24, "Home"}, {0x25, "Left"},
-                                                     {0x28, "Down"}, {0x43, "C"},    {0x49, "I"},
-                                                     {0x52, "R"},    {0x56, "V"}};
+    static const std::map<int, std::string> names = {
+        {0x09, "Tab"},  {0x10, "Shift"}, {0x11, "Ctrl"}, {0x12, "Alt"}, {0x1B, "Esc"}, {0x20, "Space"},
+        {0x24, "Home"}, {0x25, "Left"},  {0x28, "Down"}, {0x43, "C"},   {0x49, "I"},   {0x52, "R"},
+        {0x56, "V"},    {0x6B, "Add"}};
     log.push_back(names.at(key) + (down ? "+" : "-"));
   }
-  void WaitForPaste() override { log.push_back("wait"); }
+  bool HasKey(platform::VirtualKey key) override { return !missingKeys.contains(key); }
+  void ExpectPaste() override {}
+  // Waits are logged with their settle time when there is one; the windows waited on are kept.
+  std::set<platform::WindowId> waitedOn;
+  void WaitForPaste(platform::WindowId target, int settleMs) override {
+    waitedOn.insert(target);
+    log.push_back(settleMs ? "wait " + std::to_string(settleMs) : "wait");
+  }
+  void WaitForKeys(platform::WindowId target, int settleMs) override {
+    waitedOn.insert(target);
+    log.push_back(settleMs ? "keys " + std::to_string(settleMs) : "keys");
+  }
+  bool WaitForFocus(platform::WindowId window) override {
+    log.push_back("focus " + std::to_string(window));
+    return focusComes;
+  }
   void Pause(int milliseconds) override { log.push_back("pause " + std::to_string(milliseconds)); }
 };
 

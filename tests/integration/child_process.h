@@ -82,6 +82,8 @@ class ChildProcess {
     return line;
   }
   const std::string& output() const { return output_; }
+  // The process id while the child has not been waited for, else -1.
+  pid_t Pid() const { return reaped_ ? -1 : pid_; }
   pid_t pid() const { return pid_; }
 
  private:

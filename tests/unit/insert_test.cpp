@@ -1,6 +1,7 @@
 // Insert into the target application and the two hotkeys, against a recording desktop.
 #include <gtest/gtest.h>
 
+#include "app/insert_profiles.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_host.h"
 #include "tests/fakes/fake_page.h"
@@ -24,8 +25,12 @@ class Insert : public ::testing::Test, protected testing::FakeHost {
   Variant Set(const std::u16string& key, const std::u16string& value) {
     return fmMain.PageCall(bridge::Method::QxSet, {Variant(key), Variant(value)});
   }
-  Log Sent() {
-    Log log = desktop.log;
+  // What was sent since the last call; the waits after each key only when asked.
+  Log Sent(bool withKeyWaits = false) {
+    Log log;
+    for (const auto& line : desktop.log) {
+      if (withKeyWaits || !line.starts_with("keys")) log.push_back(line);
+    }
     desktop.log.clear();
     return log;
   }
@@ -158,7 +163,68 @@ TEST_F(Insert, TheInsertHotKeyCallsThePageOnlyWhenItCan) {
 TEST_F(Insert, CtrlCComesFromTheHostInFront) {
   fmMain.PageCall(bridge::Method::QxForm, {Variant(u"ctrlc")});
   EXPECT_EQ(view.broughtToFront, 1);
-  EXPECT_EQ(Sent(), (Log{"Ctrl+", "C+", "C-", "Ctrl-"}));
+  EXPECT_EQ(Sent(), (Log{"focus 100", "Ctrl+", "C+", "C-", "Ctrl-"}));
+  desktop.focusComes = false;  // another application keeps the keyboard: it must not get the copy
+  fmMain.PageCall(bridge::Method::QxForm, {Variant(u"ctrlc")});
+  EXPECT_EQ(Sent(), (Log{"focus 100"}));
+}
+
+TEST_F(Insert, KeysGoOneAtATimeEachAfterTheTargetTookTheOneBefore) {
+  Set(u"mode", u"point");
+  InsertText(u"a,b");
+  EXPECT_EQ(Sent(true), Join({{"Esc+", "Esc-", "keys", "clip a"}, kPaste, {"Tab+", "Tab-", "keys", "pause 100", "clip b"},
+                              kPaste, {"Tab+", "Tab-", "keys", "pause 100"},
+                              {"Left+", "Left-", "keys", "Left+", "Left-", "keys", "Down+", "Down-", "keys"}}));
+  EXPECT_EQ(desktop.waitedOn, std::set<platform::WindowId>{7});
+}
+
+TEST_F(Insert, AKeyTheKeyboardLacksFailsTheInsertBeforeAnyKey) {
+  desktop.missingKeys = {platform::kVkLeft};
+  Set(u"mode", u"point");
+  EXPECT_EQ(InsertText(u"a,b"), Variant(false));
+  EXPECT_TRUE(Sent(true).empty());
+  Set(u"mode", u"single");  // single mode needs no Left
+  EXPECT_EQ(InsertText(u"a"), Variant(true));
+}
+
+TEST(InsertProfiles, ChosenByEitherPartOfTheWindowClass) {
+  struct Case {
+    std::vector<std::u16string> windowClass;
+    std::u16string_view profile;
+  };
+  const Case cases[] = {
+      {{u"libreoffice", u"libreoffice-calc"}, u"libreoffice-calc"},
+      {{u"LibreOffice-Calc"}, u"libreoffice-calc"},
+      {{u"libreoffice", u"libreoffice-writer"}, u"excel-keys"},
+      {{u"et", u"Et"}, u"excel-keys"},
+      {{}, u"excel-keys"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InsertProfileFor(c.windowClass).name, c.profile) << ToUtf8(c.windowClass.empty() ? u"" : c.windowClass[0]);
+  }
+  EXPECT_EQ(InsertProfileFor({u"libreoffice-calc"}).line, LineKeys::kRowAboveByCells);
+  EXPECT_EQ(InsertProfileFor({}).line, LineKeys::kInsertMenu);
+}
+
+TEST_F(Insert, CalcGetsARowAboveFilledCellByCellAndItsSettleTimes) {
+  desktop.windowClasses[9] = {u"libreoffice", u"libreoffice-calc"};
+  desktop.foreground = 9;
+  Set(u"target", u"1,spreadsheet,x");
+  Set(u"mode", u"line");
+  const auto& calc = InsertProfileFor({u"libreoffice-calc"});
+  const std::string key = "keys " + std::to_string(calc.keySettleMs);
+  const Log paste = {"Ctrl+", "V+", "V-", "Ctrl-", "wait " + std::to_string(calc.pasteSettleMs), key};
+  EXPECT_EQ(InsertText(u"x,,z"), Variant(true));
+  EXPECT_EQ(Sent(true), Join({{"Esc+", "Esc-", key, "Shift+", "Space+", "Space-", "Shift-", key, "Ctrl+", "Add+",
+                               "Add-", "Ctrl-", key, "Home+", "Home-", key, "clip x"},
+                              {paste.begin(), paste.end() - 1},
+                              {"Tab+", "Tab-", key, "Tab+", "Tab-", key, "clip z"},
+                              {paste.begin(), paste.end() - 1},
+                              {"Tab+", "Tab-", key, "Home+", "Home-", key, "Down+", "Down-", key}}));
+  Set(u"mode", u"point");  // point mode keeps its keys, with the waits
+  InsertText(u"a");
+  EXPECT_EQ(Sent(), Join({{"Esc+", "Esc-", "clip a"}, {paste.begin(), paste.end() - 1},
+                          {"Tab+", "Tab-", "pause 100", "Left+", "Left-", "Down+", "Down-"}}));
 }
 
 }  // namespace
