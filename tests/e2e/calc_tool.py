@@ -24,7 +24,7 @@ def spreadsheet(pipe, patience):
             while components.hasMoreElements():
                 component = components.nextElement()
                 if component.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-                    return component
+                    return component, context
         except Exception:
             pass
         if time.monotonic() > deadline:
@@ -34,7 +34,7 @@ def spreadsheet(pipe, patience):
 
 def main():
     pipe, verb, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-    document = spreadsheet(pipe, 60 if verb == "wait" else 10)
+    document, context = spreadsheet(pipe, 60 if verb == "wait" else 10)
     sheet = document.getSheets().getByIndex(0)
     if verb == "get":
         for row in sheet.getCellRangeByName(args[0]).getDataArray():
@@ -44,7 +44,12 @@ def main():
         for i, text in enumerate(args[1:]):
             sheet.getCellByPosition(start.Column, start.Row + i).setString(text)
     elif verb == "select":
-        document.getCurrentController().select(sheet.getCellRangeByName(args[0]))
+        # Go to the cell without marking it: Tab keeps to a marked range.
+        frame = document.getCurrentController().getFrame()
+        target = uno.createUnoStruct("com.sun.star.beans.PropertyValue")
+        target.Name, target.Value = "ToPoint", args[0]
+        dispatcher = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", context)
+        dispatcher.executeDispatch(frame, ".uno:GoToCell", "", 0, (target,))
     elif verb != "wait":
         sys.exit("unknown verb " + verb)
 

@@ -38,7 +38,7 @@ class IntoCalc : public RemotePage, public ::testing::WithParamInterface<const c
   }
   void TearDown() override {
     RemotePage::TearDown();
-    if (office_ && office_->Pid() > 0) kill(-office_->Pid(), SIGKILL);
+    if (office_ && office_->pid() > 0) kill(-office_->pid(), SIGKILL);
   }
 
   // Runs calc_tool.py; its output.

@@ -35,6 +35,9 @@ class ChildProcess {
     }
     close(out[1]);
     out_ = out[0];
+    // Room for a chatty child's debug output: one that fills the pipe while nobody
+    // reads it stops in the middle of what it was doing.
+    fcntl(out_, F_SETPIPE_SZ, 1 << 20);
   }
   ~ChildProcess() {
     if (pid_ > 0 && !reaped_) {
@@ -82,8 +85,6 @@ class ChildProcess {
     return line;
   }
   const std::string& output() const { return output_; }
-  // The process id while the child has not been waited for, else -1.
-  pid_t Pid() const { return reaped_ ? -1 : pid_; }
   pid_t pid() const { return pid_; }
 
  private:
