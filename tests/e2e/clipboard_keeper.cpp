@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
         std::fclose(out);
       }
       XSetSelectionOwner(display, clipboard, window, CurrentTime);
-      XChangeProperty(display, saving.requestor, saving.property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+      // A program that asks to keep every form names no property.
+      if (saving.property != None) {
+        XChangeProperty(display, saving.requestor, saving.property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+      }
       Notify(saving, saving.property);
     }
   }

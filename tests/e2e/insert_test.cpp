@@ -193,23 +193,27 @@ TEST_F(InsertSteps, EveryKeyOfTheKeyboardCanBeAHotKey) {
   Grabber other;
   struct Case {
     const char* value;  // show/hide modifiers and key, insert modifiers and key
-    KeySym held;        // what another client then cannot grab with Alt
+    KeySym held;        // what another client then cannot grab
+    unsigned mask;      // with these modifiers
   };
+  constexpr unsigned alt = Mod1Mask;
   const Case cases[] = {
-      {"1,192,1,49", XK_grave},      {"3,107,1,49", XK_KP_Add},     {"1,186,1,49", XK_semicolon},
-      {"1,81,1,189", XK_minus},      {"1,187,1,49", XK_equal},      {"1,188,1,49", XK_comma},
-      {"1,190,1,49", XK_period},     {"1,191,1,49", XK_slash},      {"1,219,1,49", XK_bracketleft},
-      {"1,220,1,49", XK_backslash},  {"1,221,1,49", XK_bracketright}, {"1,222,1,49", XK_apostrophe},
-      {"1,106,1,49", XK_KP_Multiply}, {"1,109,1,49", XK_KP_Subtract}, {"1,111,1,49", XK_KP_Divide},
-      {"1,19,1,49", XK_Pause},       {"1,44,1,49", XK_Print},       {"1,145,1,49", XK_Scroll_Lock},
-      {"1,93,1,49", XK_Menu},
+      {"1,192,1,49", XK_grave, alt},         {"3,107,1,49", XK_KP_Add, ControlMask | alt},
+      {"1,186,1,49", XK_semicolon, alt},     {"1,81,1,189", XK_minus, alt},
+      {"1,187,1,49", XK_equal, alt},         {"1,188,1,49", XK_comma, alt},
+      {"1,190,1,49", XK_period, alt},        {"1,191,1,49", XK_slash, alt},
+      {"1,219,1,49", XK_bracketleft, alt},   {"1,220,1,49", XK_backslash, alt},
+      {"1,221,1,49", XK_bracketright, alt},  {"1,222,1,49", XK_apostrophe, alt},
+      {"1,106,1,49", XK_KP_Multiply, alt},   {"1,109,1,49", XK_KP_Subtract, alt},
+      {"1,111,1,49", XK_KP_Divide, alt},     {"1,19,1,49", XK_Pause, alt},
+      {"2,44,1,49", XK_Print, ControlMask},  // the window manager holds Print and Alt+Print
+      {"1,145,1,49", XK_Scroll_Lock, alt},   {"1,93,1,49", XK_Menu, alt},
+      {"1,226,1,49", XK_less, alt},          // the key beside the left Shift
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Calls(std::string("[[\"QxSet\", \"hotKey\", \"") + c.value + "\"]]"), std::vector<std::string>{"true"})
         << c.value;
-    const bool insertKeyChanged = std::string(c.value).ends_with("189");
-    const unsigned modifiers = std::string(c.value).starts_with("3") ? (ControlMask | Mod1Mask) : Mod1Mask;
-    EXPECT_FALSE(other.Grab(c.held, insertKeyChanged ? Mod1Mask : modifiers)) << c.value << " is not held";
+    EXPECT_FALSE(other.Grab(c.held, c.mask)) << c.value << " is not held";
     EXPECT_EQ(Calls(R"([["QxSet", "hotKey", "1,81,1,49"]])"), std::vector<std::string>{"true"});
   }
   // A key this keyboard does not have fails the registration instead of being dropped.
