@@ -16,10 +16,12 @@ struct ProfileFor {
 
 // LibreOffice Calc names its windows "libreoffice", "libreoffice-calc" under both of its
 // toolkits. Alt+I, R opens its Insert menu instead of inserting a row. Under its X11
-// toolkit it answers a paste while still applying it and drops keys that arrive
-// meanwhile; the settle times cover that toolkit, the slower one.
+// toolkit it drops or reorders keys that arrive while it applies a paste; it handles
+// events in order, so its answer to a ping proves the paste and keys before it done
+// (measured: exact with no settle at all, scrambled without the ping). The 20 ms
+// after a paste are a margin, not a need.
 constexpr std::array kProfiles{
-    ProfileFor{u"LIBREOFFICE-CALC", {u"libreoffice-calc", LineKeys::kRowAboveByCells, 60, 15}},
+    ProfileFor{u"LIBREOFFICE-CALC", {u"libreoffice-calc", LineKeys::kRowAboveByCells, 20, 0}},
 };
 
 }  // namespace
