@@ -39,7 +39,9 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   fs::create_directories(root_ + "docs");
   Write(root_ + "docs/readme.txt", "a document");
   Write(root_ + "record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "recorded.txt\n", true);
-  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "opened.txt\n", true);
+  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + root_ + "opened-${1##*/}\"\n", true);
+  // A document that carries the executable bit, as files from FAT media often do.
+  Write(root_ + "docs/notes.txt", "touch " + root_ + "EXECUTED\n", true);
   // The user's default application for text documents: the recorder above.
   fs::create_directories(root_ + "data/applications");
   fs::create_directories(root_ + "config");
@@ -50,7 +52,7 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
                                  "/\nrecorder=" + root_ + "record.sh\n");
 
   Start(Serve("files"));
-  auto report = WaitForReport("files", 60s);
+  auto report = WaitForReport("files", 120s);
   ASSERT_TRUE(report) << "the page never reported";
   const Report expected = {
       {"write-plain", "true"},          {"read-plain", "true"},
@@ -63,9 +65,11 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
       {"download-404", "false"},        {"download-cut", "false"},
       {"download-scheme", "false"},     {"old-kept", "true"},
       {"download-missing-folder", "false"},
+      {"download-redirect-file", "false"}, {"download-redirect-http", "true"},
+      {"download-trickle", "false"},  // under 1 KiB/s for 30 s ends the transfer
       {"run", "42"},                    {"open-doc", "42"},
       {"open-missing", "2"},            {"open-null-show", "-1"},
-      {"print-verb", "31"},
+      {"print-verb", "31"},             {"open-executable-doc", "42"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
 
@@ -77,15 +81,21 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   EXPECT_TRUE(ReadFile(data + "dl.bin") == bytes) << "the downloaded file differs";
   EXPECT_EQ(ReadFile(full_ + "/keep.txt"), "old bytes \x01\x02 stay");
   EXPECT_FALSE(fs::exists(root_ + "nope"));
+  EXPECT_FALSE(fs::exists(data + "redirected.bin")) << "a redirect handed over a local file";
+  EXPECT_FALSE(fs::exists(data + "trickle.bin"));
   for (const auto& entry : fs::directory_iterator(data)) {
     EXPECT_EQ(entry.path().string().find(".vexlo-"), std::string::npos) << "a temporary file was left";
   }
   for (const auto& entry : fs::directory_iterator(full_)) EXPECT_EQ(entry.path().filename(), "keep.txt");
 
   ASSERT_TRUE(WaitForFile(root_ + "recorded.txt")) << "the program was not started";
-  EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\n");
-  ASSERT_TRUE(WaitForFile(root_ + "opened.txt")) << "the document was not opened";
-  EXPECT_EQ(ReadFile(root_ + "opened.txt"), root_ + "docs/readme.txt\n");
+  // Parameters split as a Windows command line: an apostrophe is an ordinary character.
+  EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\nJohn's\nsay \"hi\"\n");
+  ASSERT_TRUE(WaitForFile(root_ + "opened-readme.txt")) << "the document was not opened";
+  EXPECT_EQ(ReadFile(root_ + "opened-readme.txt"), root_ + "docs/readme.txt\n");
+  ASSERT_TRUE(WaitForFile(root_ + "opened-notes.txt")) << "the executable document was not opened as a document";
+  EXPECT_EQ(ReadFile(root_ + "opened-notes.txt"), root_ + "docs/notes.txt\n");
+  EXPECT_FALSE(fs::exists(root_ + "EXECUTED")) << "a document was run as a program";
 }
 
 }  // namespace

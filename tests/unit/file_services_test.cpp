@@ -144,5 +144,28 @@ TEST_F(FileServices, DownloadAndShellGetResolvedPaths) {
   EXPECT_EQ(local.shell.calls.size(), before);  // nothing started
 }
 
+TEST_F(FileServices, AFolderNumberWithoutAFolderFailsEveryCallInsteadOfUsingTheRoot) {
+  local.files.files[u"/etc/hosts"] = "127.0.0.1 localhost";
+  local.files.folders.insert(u"/etc");
+  for (const int32_t number : {0x23, 0x26, 0x2E}) {
+    EXPECT_EQ(Call(Method::QxFileExists, {Variant(u"etc/hosts"), Variant(number)}), Variant(false)) << number;
+    EXPECT_EQ(Call(Method::QxDownload, {Variant(u"https://x.example/f"), Variant(u"etc/hosts"), Variant(number)}),
+              Variant(false));
+    EXPECT_EQ(Call(Method::QxShellExe, {Variant(u"open"), Variant(u"etc/hosts"), Variant(u""), Variant(number),
+                                        Variant(1)}),
+              Variant(-1));
+    EXPECT_EQ(Call(Method::QxExportExcel, {Variant(u""), Variant(u"etc/out.xlsx"), Variant(number), Variant(u"1,2"),
+                                           Variant(u""), Variant(0)}),
+              Variant(-2));
+    local.dialogs.saveAnswer = u"/home/ann/x.csv";
+    EXPECT_EQ(Call(Method::QxDialog, {Variant(u"save"), Variant(u""), Variant(u""), Variant(u""), Variant(number)}),
+              Variant(u"/home/ann/x.csv"));
+    EXPECT_EQ(local.dialogs.requests.back().initialFolder, u"");  // the dialog's own default folder
+  }
+  EXPECT_TRUE(local.downloader.downloads.empty());
+  EXPECT_TRUE(local.shell.calls.empty());
+  EXPECT_EQ(local.files.files.at(u"/etc/hosts"), "127.0.0.1 localhost");
+}
+
 }  // namespace
 }  // namespace vexlo::bridge
