@@ -111,6 +111,8 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   fs::create_directories(folder);
   Write(folder + "a b.txt", "1");
   Write(folder + "c.txt", "2");
+  Write(folder + "D.TXT", "3");  // the filter "*.txt" shows it too
+  Write(folder + "report.csv", "kept");
   Write(reports_ + "/folder", folder);
   Start(Serve("dialogs"));
 
@@ -124,10 +126,27 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   std::this_thread::sleep_for(500ms);
   Shell("xdotool windowactivate --sync " + save + " key Return");
 
+  // "report" becomes report.csv, which exists: asked first. No keeps the file and
+  // returns to the dialog; the second time the person replaces it.
+  for (const char* answer : {"Return", "alt+r"}) {
+    std::this_thread::sleep_for(800ms);  // the dialog before has gone
+    const std::string again = WaitForWindow("^Save File$");
+    ASSERT_FALSE(again.empty()) << "no save dialog for the existing file";
+    std::this_thread::sleep_for(500ms);
+    Shell("xdotool windowactivate --sync " + again + " key Return");
+    const std::string question = WaitForWindow("^Replace File$", 10s);
+    ASSERT_FALSE(question.empty()) << "the existing report.csv was not asked about";
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool windowactivate --sync " + question + " key " + answer);
+  }
+
   auto report = WaitForReport("dialogs");
   ASSERT_TRUE(report) << "the page never reported";
-  EXPECT_EQ((*report)["open"], "\"" + folder + "a b.txt\";" + folder + "c.txt");
+  EXPECT_EQ((*report)["long-folder"], "\"\"");
+  EXPECT_EQ((*report)["open"], "\"" + folder + "a b.txt\";" + folder + "c.txt;" + folder + "D.TXT");
   EXPECT_EQ((*report)["save"], folder + "new file.csv");
+  EXPECT_EQ((*report)["save-existing"], folder + "report.csv");
+  EXPECT_EQ(ReadFile(folder + "report.csv"), "kept");  // the page writes it, not the dialog
   EXPECT_EQ((*report)["other"], "undefined");
 }
 

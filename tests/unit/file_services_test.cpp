@@ -65,6 +65,22 @@ TEST(DialogText, FiltersComeInPairs) {
   EXPECT_EQ(ParseFileFilter(u"Lonely"), std::vector<FileFilter>{});
 }
 
+TEST(DialogText, PatternsMatchWithoutRegardToCase) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"*.txt", u"*.[tT][xX][tT]"},
+      {u"*.JPG", u"*.[jJ][pP][gG]"},
+      {u"IMG_0?.*", u"[iI][mM][gG]_0?.*"},
+      {u"*", u"*"},
+      {u"*.[ch]", u"*.[cChH]"},
+      {u"*.[!o]", u"*.[!oO]"},
+      {u"*.[a-c]", u"*.[a-cA-C]"},
+      {u"*.[0-9]", u"*.[0-9]"},
+      {u"*.[", u"*.["},         // no class without its end
+      {u"résumé.doc", u"[rR]é[sS][uU][mM]é.[dD][oO][cC]"},
+  };
+  for (const auto& [pattern, glob] : cases) EXPECT_EQ(CaseInsensitivePattern(pattern), glob) << ToUtf8(pattern);
+}
+
 TEST(ShowCommand, ConvertsAsTheShellExpects) {
   const std::pair<Variant, int32_t> accepted[] = {{Variant(), 0},        {Variant(3), 3},        {Variant(2.5), 2},
                                                   {Variant(3.5), 4},     {Variant(u"5"), 5},     {Variant(u"1.5"), 2},
