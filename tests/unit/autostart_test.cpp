@@ -91,7 +91,8 @@ TEST_F(Autostart, DelNeverDeletesTheRunningProgram) {
   // link, a hard link, another spelling): the file stays, the record is cleared and
   // autostart handed over all the same.
   local.files.links = {{u"/home/ann/bin/vexlo", self}, {u"/opt/vexlo/../vexlo/vexlo", self}};
-  for (const std::u16string recorded : {self, std::u16string(u"/home/ann/bin/vexlo"), std::u16string(u"/opt/vexlo/../vexlo/vexlo")}) {
+  for (const std::u16string& recorded :
+       {self, std::u16string(u"/home/ann/bin/vexlo"), std::u16string(u"/opt/vexlo/../vexlo/vexlo")}) {
     ASSERT_TRUE(SaveRegValue(store, u"path", recorded + u",-1"));
     autostart.entry.reset();
     Form(u"del");
