@@ -55,7 +55,9 @@ TEST_F(FileReplacement, WritesThroughALinkAndKeepsTheTargetsModeAndOwner) {
   fs::create_directories(root_ + "real");
   Write(root_ + "real/settings.txt", "old", 0640);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown((root_ + "real/settings.txt").c_str(), 4321, 4321), 0);
+  if (root) {
+    ASSERT_EQ(chown((root_ + "real/settings.txt").c_str(), 4321, 4321), 0);
+  }
   fs::create_symlink("real/settings.txt", root_ + "link.txt");
   fs::create_symlink("link.txt", root_ + "link-to-link.txt");
 
@@ -76,7 +78,6 @@ TEST_F(FileReplacement, WritesThroughALinkAndKeepsTheTargetsModeAndOwner) {
   files_.ReplaceAtomically(FromUtf8(root_ + "dangling.txt"), "created");
   EXPECT_TRUE(fs::is_symlink(root_ + "dangling.txt"));
   EXPECT_EQ(Read(root_ + "real/later.txt"), "created");
-  EXPECT_EQ(fs::directory_iterator(root_ + "real") == fs::directory_iterator(), false);
   for (const auto& entry : fs::directory_iterator(root_ + "real")) {
     EXPECT_EQ(entry.path().string().find(".vexlo-"), std::string::npos) << "a temporary file was left";
   }
