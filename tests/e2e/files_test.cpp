@@ -2,6 +2,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/e2e/host_fixture.h"
 
 namespace vexlo {
@@ -143,7 +145,11 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   auto report = WaitForReport("dialogs");
   ASSERT_TRUE(report) << "the page never reported";
   EXPECT_EQ((*report)["long-folder"], "\"\"");
-  EXPECT_EQ((*report)["open"], "\"" + folder + "a b.txt\";" + folder + "c.txt;" + folder + "D.TXT");
+  std::vector<std::string> chosen;  // in the dialog's own order
+  std::stringstream answer((*report)["open"]);
+  for (std::string path; std::getline(answer, path, ';');) chosen.push_back(path);
+  std::sort(chosen.begin(), chosen.end());
+  EXPECT_EQ(chosen, (std::vector<std::string>{"\"" + folder + "a b.txt\"", folder + "D.TXT", folder + "c.txt"}));
   EXPECT_EQ((*report)["save"], folder + "new file.csv");
   EXPECT_EQ((*report)["save-existing"], folder + "report.csv");
   EXPECT_EQ(ReadFile(folder + "report.csv"), "kept");  // the page writes it, not the dialog
