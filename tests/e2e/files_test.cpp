@@ -90,14 +90,15 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   }
   for (const auto& entry : fs::directory_iterator(full_)) EXPECT_EQ(entry.path().filename(), "keep.txt");
 
+  EXPECT_TRUE(WaitForFile(root_ + "opened-notes.txt")) << "the executable document was not opened as a document";
+  EXPECT_EQ(ReadFile(root_ + "opened-notes.txt"), root_ + "docs/notes.txt\n");
+  EXPECT_FALSE(fs::exists(root_ + "EXECUTED")) << "a document was run as a program";
   ASSERT_TRUE(WaitForFile(root_ + "recorded.txt")) << "the program was not started";
   // Parameters split as a Windows command line: an apostrophe is an ordinary character.
   EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\nJohn's\nsay \"hi\"\n");
   ASSERT_TRUE(WaitForFile(root_ + "opened-readme.txt")) << "the document was not opened";
   EXPECT_EQ(ReadFile(root_ + "opened-readme.txt"), root_ + "docs/readme.txt\n");
-  ASSERT_TRUE(WaitForFile(root_ + "opened-notes.txt")) << "the executable document was not opened as a document";
-  EXPECT_EQ(ReadFile(root_ + "opened-notes.txt"), root_ + "docs/notes.txt\n");
-  EXPECT_FALSE(fs::exists(root_ + "EXECUTED")) << "a document was run as a program";
+
 }
 
 }  // namespace
