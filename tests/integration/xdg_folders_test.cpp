@@ -50,7 +50,9 @@ TEST_F(XdgFolders, EveryCsidlRow) {
     const std::string expected = absolute ? below : home_ + below;
     EXPECT_EQ(ToUtf8(folders.SpecialFolder(csidl)), expected) << "CSIDL " << csidl;
   }
-  for (int32_t unknown : {0x01, 0x03, 0x0A, 0x23, 0x24, 0x25, 0x26, 0x2E, 0x2F, -3, 9999}) EXPECT_EQ(folders.SpecialFolder(unknown), u"");
+  for (int32_t unknown : {0x01, 0x03, 0x0A, 0x23, 0x24, 0x25, 0x26, 0x2E, 0x2F, -3, 9999}) {
+    EXPECT_EQ(folders.SpecialFolder(unknown), u"") << "CSIDL " << unknown;
+  }
 }
 
 TEST_F(XdgFolders, BaseDirectoriesFollowTheEnvironment) {
