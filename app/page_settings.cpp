@@ -1,5 +1,6 @@
 #include "app/page_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -51,13 +52,17 @@ int32_t WholeNumberField(const std::vector<std::u16string>& fields, size_t numbe
     throw PageSettingsError("the settings string has no field " + std::to_string(number));
   }
   try {
-    return ReadStrictInt(fields[number - 1]);
+    return ClampToWindowSystem(ReadStrictInt(fields[number - 1]));
   } catch (const NumberFormatError& error) {
     throw PageSettingsError("settings field " + std::to_string(number) + ": " + error.what());
   }
 }
 
 }  // namespace
+
+int32_t ClampToWindowSystem(int32_t number) {
+  return std::clamp(number, kSmallestWindowNumber, kLargestWindowNumber);
+}
 
 TColor ReadColour(std::u16string_view text) {
   for (const auto& named : kColourNames) {

@@ -43,8 +43,15 @@ struct PageSettings {
   std::optional<int32_t> smallWidth, smallHeight;
 };
 
+// X11 keeps window positions and sizes in 16 bits: a number beyond them only makes
+// the arithmetic on it overflow or the window system work for nothing.
+inline constexpr int32_t kLargestWindowNumber = 32767;
+inline constexpr int32_t kSmallestWindowNumber = -32768;
+int32_t ClampToWindowSystem(int32_t number);
+
 // Fields 1 to 9 are required and read strictly; throws PageSettingsError naming the
-// field that is missing or wrong.
+// field that is missing or wrong. Sizes, positions, inset and radius come back
+// clamped to what the window system holds.
 PageSettings ParsePageSettings(std::u16string_view settings);
 
 }  // namespace vexlo

@@ -46,7 +46,7 @@ void TFmMain::LayStoredOffsetOver(TOffset& o) {
   const auto items = SplitText(LoadRegValue(services_.store, u"offset"), u",");
   auto lay = [&](size_t item, int32_t& field) {
     if (item > items.size()) throw PageSettingsError("the stored window positions are incomplete");
-    const int32_t value = ReadLenientInt(items[item - 1]);
+    const int32_t value = ClampToWindowSystem(ReadLenientInt(items[item - 1]));
     if (value > 0) field = value;
   };
   if (items.size() >= 4) {
@@ -99,8 +99,8 @@ Variant TFmMain::QxSetExternal(const std::u16string& func, const Variant& param)
                        DecimalText(r.height));
       }
       if (fields.size() < 4) throw std::runtime_error("QxSet(\"bounds\") needs left, top, width and height");
-      const platform::Rect bounds{ReadStrictInt(fields[0]), ReadStrictInt(fields[1]), ReadStrictInt(fields[2]),
-                                  ReadStrictInt(fields[3])};
+      const auto number = [&](size_t i) { return ClampToWindowSystem(ReadStrictInt(fields[i])); };
+      const platform::Rect bounds{number(0), number(1), number(2), number(3)};
       ApplyBounds(bounds);
       return Variant(true);
     }

@@ -70,7 +70,11 @@ Variant TQXExternal::QxReadFile(const std::u16string& fileName) {
 }
 
 Variant TQXExternal::QxFileExists(const std::u16string& fileName, const Variant& dir) {
-  return Variant(local_.files.IsFile(ResolvePath(fileName, dir, local_.folders)));
+  try {
+    return Variant(local_.files.IsFile(ResolvePath(fileName, dir, local_.folders)));
+  } catch (const UnknownFolderError&) {
+    return Variant(false);  // no such folder holds any file
+  }
 }
 
 Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& filter,
@@ -81,7 +85,11 @@ Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& 
     platform::FileDialogRequest request;
     request.filters = ParseFileFilter(filter);
     request.initialName = fileName;
-    request.initialFolder = ResolvePath(u"", dir, local_.folders);
+    try {
+      request.initialFolder = ResolvePath(u"", dir, local_.folders);
+    } catch (const UnknownFolderError&) {
+      // Opens in the dialog's own default folder, as for a folder that does not exist.
+    }
     if (open) {
       request.multiple = defaultExt == u"1";
       const auto chosen = local_.dialogs.Open(request);

@@ -19,11 +19,17 @@ class FileSystem {
 
   // Writes the bytes to a new file beside the target, flushes it to disk and puts it
   // in the target's place in one step: on any failure the old file stays whole and
-  // no new file is left. Never creates a folder. Throws on failure.
+  // no new file is left. A link is written through to the file it names, whose
+  // permissions and owner are kept. Never creates a folder. Throws on failure, and
+  // for a file the user may not write to.
   virtual void ReplaceAtomically(std::u16string_view path, std::string_view bytes) = 0;
 
   // Deletes the file. Throws on failure.
   virtual void DeleteFile(std::u16string_view path) = 0;
+
+  // Both paths name the same file (through links, other spellings, hard links).
+  // False when either cannot be looked at.
+  virtual bool IsSameFile(std::u16string_view first, std::u16string_view second) = 0;
 };
 
 }  // namespace vexlo::platform

@@ -26,8 +26,11 @@ std::u16string Resolve(std::u16string_view fileName, const Variant& dir, platfor
           return folders.ProgramFolder() + name;
         case kDirDataFolder:
           return DataFolder(folders) + separator + name;
-        default:
-          return folders.SpecialFolder(dir.AsInt()) + separator + name;
+        default: {
+          const std::u16string folder = folders.SpecialFolder(dir.AsInt());
+          if (folder.empty()) throw UnknownFolderError("no folder has the number " + std::to_string(dir.AsInt()));
+          return folder + separator + name;
+        }
       }
     case Variant::Kind::Text:
       return dir.AsText() + name;
@@ -46,6 +49,8 @@ bool IsAbsolutePath(std::u16string_view fileName, platform::PathStyle style) {
 std::u16string ResolvePath(std::u16string_view fileName, const Variant& dir, platform::ShellFolders& folders) {
   try {
     return Resolve(fileName, dir, folders);
+  } catch (const UnknownFolderError&) {
+    throw;
   } catch (...) {
     return std::u16string(fileName);
   }

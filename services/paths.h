@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,15 @@ inline constexpr int32_t kDirProgramFolder = -2;
 inline constexpr int32_t kDirDataFolder = -1;
 inline constexpr std::u16string_view kDataFolderName = u"QxVLO";
 
-// Never throws: on any failure the name comes back unchanged.
+// A Dir number that names no folder on this system. A name placed there would
+// otherwise land in the file system's root.
+class UnknownFolderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UnknownFolderError for a shell folder number this system has no folder
+// for; on any other failure the name comes back unchanged.
 std::u16string ResolvePath(std::u16string_view fileName, const Variant& dir, platform::ShellFolders& folders);
 
 // The name placed in the per-user data folder, which is created when missing.

@@ -95,7 +95,12 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
   const double action = ExportFuncFrom(func);
 
   int32_t result = kExportDone;
-  const std::u16string target = ResolvePath(fileName, dir, services.folders);
+  std::u16string target;
+  try {
+    target = ResolvePath(fileName, dir, services.folders);
+  } catch (const UnknownFolderError&) {
+    return kExportWriteFailed;  // as for a folder that does not exist, nothing started
+  }
 
   if (!sourceFile.empty()) {
     try {

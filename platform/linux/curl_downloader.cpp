@@ -16,6 +16,23 @@ namespace vexlo::linux_backend {
 namespace {
 
 constexpr const char* kSchemes = "http,https,ftp,file";
+// A redirect may never lead to a local file: only the page names one itself.
+constexpr const char* kRedirectSchemes = "http,https";
+constexpr const char* kFtpRedirectSchemes = "http,https,ftp";
+// The page is blocked while a download runs: a transfer this slow for this long ends.
+constexpr long kSlowestBytesPerSecond = 1024;
+constexpr long kSlowForSeconds = 30;
+
+bool StartsAsFtp(const std::string& url) {
+  CURLU* parts = curl_url();
+  char* scheme = nullptr;
+  const bool ftp = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                   curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                   g_ascii_strcasecmp(scheme, "ftp") == 0;
+  curl_free(scheme);
+  curl_url_cleanup(parts);
+  return ftp;
+}
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* fd) {
   size_t written = 0;
@@ -35,15 +52,14 @@ bool Transfer(const std::string& url, int fd) {
   if (curl == nullptr) return false;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kSchemes);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, StartsAsFtp(url) ? kFtpRedirectSchemes : kRedirectSchemes);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  // A stalled transfer ends: under 1 byte/s for a minute.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kSlowestBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kSlowForSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
   const CURLcode result = curl_easy_perform(curl);

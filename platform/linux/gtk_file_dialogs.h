@@ -1,10 +1,13 @@
 // The open and save dialogs with GtkFileChooserNative (the desktop portal when one
 // runs, GTK's own dialog otherwise), modal over the main window.
 //
-// Implements: filters, several files, the initial folder and name, the overwrite
-// question, the default extension.
-// Cannot: add the default extension before the overwrite question: GTK asks about
-// the name as typed; the extension is added to a name that has none afterwards.
+// Implements: filters (matched without regard to letter case, as glob patterns the
+// portal takes too), several files, the initial folder and name, the overwrite
+// question, the default extension; a folder or name longer than a path can be is
+// refused before any dialog shows.
+// Cannot: add the default extension while the user types (neither the portal nor
+// GTK's dialog can): it is added to a name without one afterwards, and when that name
+// is taken a question of our own asks before replacing it; "no" returns to the dialog.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "services/text.h"
 
@@ -22,28 +23,26 @@ constexpr const char* kStyle =
     ".vexlo-progress { background-color: #ffffff; color: #2b6cb0; }";
 
 // The round-cornered rectangle of a window region: corner ellipses radius wide and
-// high, built row by row.
+// high, built row by row and joined in one step (joining row after row is quadratic).
 cairo_region_t* RoundRectRegion(int width, int height, int radius) {
-  cairo_region_t* region = cairo_region_create();
+  std::vector<cairo_rectangle_int_t> rows;
   const double a = std::min({radius, width, height}) / 2.0;
-  const int rows = static_cast<int>(std::ceil(a));
+  const int cornerRows = static_cast<int>(std::ceil(a));
   for (int y = 0; y < height; ++y) {
     int inset = 0;
     const int fromEdge = std::min(y, height - 1 - y);
-    if (fromEdge < rows) {
+    if (fromEdge < cornerRows) {
       const double dy = a - (fromEdge + 0.5);
       inset = static_cast<int>(std::lround(a - std::sqrt(std::max(0.0, a * a - dy * dy))));
     }
-    if (y > rows && y < height - 1 - rows) {  // the straight middle in one piece
-      const cairo_rectangle_int_t middle{0, y, width, height - 1 - rows - y};
-      cairo_region_union_rectangle(region, &middle);
-      y = height - 2 - rows;
+    if (y > cornerRows && y < height - 1 - cornerRows) {  // the straight middle in one piece
+      rows.push_back({0, y, width, height - 1 - cornerRows - y});
+      y = height - 2 - cornerRows;
       continue;
     }
-    const cairo_rectangle_int_t row{inset, y, width - 2 * inset, 1};
-    if (row.width > 0) cairo_region_union_rectangle(region, &row);
+    if (width - 2 * inset > 0) rows.push_back({inset, y, width - 2 * inset, 1});
   }
-  return region;
+  return cairo_region_create_rectangles(rows.data(), static_cast<int>(rows.size()));
 }
 
 void ShapeWindow(GtkWidget* widget, int radius) {

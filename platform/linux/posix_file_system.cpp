@@ -1,6 +1,7 @@
 #include "platform/linux/posix_file_system.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,35 +51,96 @@ std::string PosixFileSystem::ReadAll(std::u16string_view path) {
   return bytes;
 }
 
-void ReplaceFileAtomically(const std::string& target, const std::function<void(int fd)>& fill) {
+namespace {
+
+// Where writing to path really goes: through every symbolic link to the file it names
+// (which may not exist yet).
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(info.st_size > 0 ? info.st_size + 1 : 4096, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) Fail("cannot read the link", path);
+    link.resize(n);
+    path = link.starts_with('/') ? link : Folder(path) + "/" + link;
+  }
+  errno = ELOOP;
+  Fail("cannot follow", path);
+}
+
+// An unnamed file in the folder, gone with the process unless it is given a name;
+// empty name then. Where the file system has no unnamed files, a named one beside
+// the target (removed on failure, but left behind when the process is killed).
+struct NewFile {
+  int fd = -1;
+  std::string name;
+};
+
+NewFile CreateNewFile(const std::string& target) {
+  const std::string folder = Folder(target);
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) return {fd, ""};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail("cannot create a file beside", target);
+  std::string temporary = target + ".vexlo-XXXXXX";
+  const int named = mkostemp(temporary.data(), O_CLOEXEC);
+  if (named < 0) Fail("cannot create a file beside", target);
+  return {named, temporary};
+}
+
+// Gives the complete unnamed file a name beside the target, for the rename.
+std::string NameNewFile(int fd, const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = target + ".vexlo-XXXXXX";
+    gchar* random = g_strdup_printf("%06x", g_random_int_range(0, 0xFFFFFF));
+    name.replace(name.size() - 6, 6, random);
+    g_free(random);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno != EEXIST) Fail("cannot name the new file for", target);
+  }
+  Fail("cannot name the new file for", target);
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::string& path, const std::function<void(int fd)>& fill) {
+  const std::string target = FollowLinks(path);
   struct stat existing {};
   const bool exists = stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     errno = EISDIR;
     Fail("cannot replace", target);
   }
-  std::string temporary = target + ".vexlo-XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail("cannot create a file beside", target);
+  // Replacing needs only the folder's permission; a file the user may not write to
+  // stays as it is.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail("cannot write to", target);
+
+  NewFile file = CreateNewFile(target);
+  std::string temporary = file.name;
   try {
-    fill(fd);
-    // The new file gets the old one's permissions, or the usual ones for a new file.
+    fill(file.fd);
+    // The new file gets the old one's permissions and owner, or the usual ones for a new file.
     mode_t mode = 0666;
     if (exists) {
       mode = existing.st_mode & 07777;
+      if ((existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
+          fchown(file.fd, existing.st_uid, existing.st_gid) != 0) {
+        Fail("cannot keep the owner of", target);
+      }
     } else {
       const mode_t mask = umask(0);
       umask(mask);
       mode &= ~mask;
     }
-    if (fchmod(fd, mode) != 0 || fsync(fd) != 0) Fail("cannot write", temporary);
-    if (close(fd) != 0) {
-      unlink(temporary.c_str());
-      Fail("cannot write", temporary);
-    }
+    if (fchmod(file.fd, mode) != 0 || fsync(file.fd) != 0) Fail("cannot write", target);
+    if (temporary.empty()) temporary = NameNewFile(file.fd, target);
+    const int fd = file.fd;
+    file.fd = -1;
+    if (close(fd) != 0) Fail("cannot write", target);
   } catch (...) {
-    close(fd);
-    unlink(temporary.c_str());
+    if (file.fd >= 0) close(file.fd);
+    if (!temporary.empty()) unlink(temporary.c_str());
     throw;
   }
   if (rename(temporary.c_str(), target.c_str()) != 0) {
@@ -93,6 +155,12 @@ void ReplaceFileAtomically(const std::string& target, const std::function<void(i
     fsync(folder);
     close(folder);
   }
+}
+
+bool PosixFileSystem::IsSameFile(std::u16string_view first, std::u16string_view second) {
+  struct stat a {}, b {};
+  if (stat(ToUtf8(first).c_str(), &a) != 0 || stat(ToUtf8(second).c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void PosixFileSystem::DeleteFile(std::u16string_view path) {

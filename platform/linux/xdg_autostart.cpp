@@ -15,26 +15,34 @@ namespace vexlo::linux_backend {
 XdgAutostart::XdgAutostart() : file_(ConfigHome() / "autostart" / "QxVLO.desktop") {}
 
 std::string XdgAutostart::ExecValue(const std::string& program) {
-  // Inside double quotes, ", `, $ and \ are escaped with a backslash; the key file's
-  // own escaping then doubles every backslash.
+  // Inside double quotes, ", `, $ and \ are escaped with a backslash; a % is a field
+  // code everywhere, so a literal one is doubled. The key file's own escaping (of
+  // backslashes, line breaks...) comes on top when the value is stored.
   const bool needsQuotes = program.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
-  std::string quoted;
-  if (needsQuotes) {
-    quoted = "\"";
-    for (char c : program) {
-      if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-      quoted += c;
+  std::string value = needsQuotes ? "\"" : "";
+  for (char c : program) {
+    if (needsQuotes && (c == '"' || c == '`' || c == '$' || c == '\\')) value += '\\';
+    if (c == '%') value += '%';
+    value += c;
+  }
+  if (needsQuotes) value += '"';
+  return value;
+}
+
+std::optional<std::string> XdgAutostart::ProgramFromExec(const std::string& exec) {
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr)) return std::nullopt;
+  const std::string quoted = argv[0];
+  g_strfreev(argv);
+  std::string program;
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '%') {
+      if (i + 1 >= quoted.size() || quoted[i + 1] != '%') return std::nullopt;  // a field code is no path
+      ++i;
     }
-    quoted += "\"";
-  } else {
-    quoted = program;
+    program += quoted[i];
   }
-  std::string escaped;
-  for (char c : quoted) {
-    if (c == '\\') escaped += "\\\\";
-    else escaped += c;
-  }
-  return escaped;
+  return program;
 }
 
 std::optional<std::u16string> XdgAutostart::Program() {
@@ -45,19 +53,30 @@ std::optional<std::u16string> XdgAutostart::Program() {
     exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", nullptr);
   }
   g_key_file_free(entry);
-  gchar** argv = nullptr;
-  const bool parsed = exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr);
+  const auto program = exec ? ProgramFromExec(exec) : std::nullopt;
   g_free(exec);
-  if (!parsed) throw platform::AutostartFormatError("the autostart entry " + file_.string() + " cannot be read");
-  std::u16string program = FromUtf8(argv[0]);
-  g_strfreev(argv);
-  return program;
+  if (!program) throw platform::AutostartFormatError("the autostart entry " + file_.string() + " cannot be read");
+  return FromUtf8(*program);
 }
 
 void XdgAutostart::Write(std::u16string_view program) {
   CreatePrivateFolder(file_.parent_path());
-  const std::string content = "[Desktop Entry]\nType=Application\nName=Vexlo\nExec=" + ExecValue(ToUtf8(program)) +
-                              "\nIcon=vexlo\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  const std::string path = ToUtf8(program);
+  GKeyFile* entry = g_key_file_new();
+  const char* group = "Desktop Entry";
+  g_key_file_set_string(entry, group, "Type", "Application");
+  g_key_file_set_string(entry, group, "Name", "Vexlo");
+  // Without its program, the entry starts nothing at log-in.
+  g_key_file_set_string(entry, group, "TryExec", path.c_str());
+  g_key_file_set_string(entry, group, "Exec", ExecValue(path).c_str());
+  g_key_file_set_string(entry, group, "Icon", "vexlo");
+  g_key_file_set_boolean(entry, group, "Terminal", FALSE);
+  g_key_file_set_boolean(entry, group, "X-GNOME-Autostart-enabled", TRUE);
+  gsize size = 0;
+  gchar* data = g_key_file_to_data(entry, &size, nullptr);
+  g_key_file_free(entry);
+  const std::string content(data, size);
+  g_free(data);
   ReplaceFileAtomically(file_.string(), [&](int fd) {
     if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
       throw std::runtime_error("cannot write the autostart entry");

@@ -22,15 +22,17 @@ std::optional<fs::path> AbsoluteFromEnvironment(const char* variable) {
   return fs::path(value);
 }
 
-enum class Base { Home, Config, Data, Cache, UserDir };
+enum class Base { Home, Config, Data, Cache, UserDir, System };
 
 struct CsidlFolder {
   int32_t csidl;
   Base base;
-  const char* name;  // below the base, or the user directory's name
+  const char* name;  // below the base, the user directory's name, or a system folder
 };
 
-// Windows' shell folders and where their Linux counterparts live.
+// Windows' shell folders and where their Linux counterparts live. A number missing
+// here has no counterpart (program files, the Windows folder, shared documents...)
+// and names no folder.
 constexpr CsidlFolder kCsidlFolders[] = {
     {0x00, Base::UserDir, "DESKTOP"},    // CSIDL_DESKTOP
     {0x02, Base::Data, "applications"},  // CSIDL_PROGRAMS
@@ -42,6 +44,9 @@ constexpr CsidlFolder kCsidlFolders[] = {
     {0x10, Base::UserDir, "DESKTOP"},    // CSIDL_DESKTOPDIRECTORY
     {0x14, Base::Data, "fonts"},         // CSIDL_FONTS
     {0x15, Base::UserDir, "TEMPLATES"},  // CSIDL_TEMPLATES
+    {0x16, Base::System, "/usr/share/applications"},  // CSIDL_COMMON_STARTMENU
+    {0x17, Base::System, "/usr/share/applications"},  // CSIDL_COMMON_PROGRAMS
+    {0x18, Base::System, "/etc/xdg/autostart"},       // CSIDL_COMMON_STARTUP
     {0x1A, Base::Data, ""},              // CSIDL_APPDATA
     {0x1C, Base::Data, ""},              // CSIDL_LOCAL_APPDATA: Linux has no roaming split
     {0x20, Base::Cache, ""},             // CSIDL_INTERNET_CACHE
@@ -92,6 +97,8 @@ std::optional<fs::path> SpecialFolderPath(int32_t csidl) {
         return Below(DataHome(), entry.name);
       case Base::Cache:
         return Below(CacheHome(), entry.name);
+      case Base::System:
+        return fs::path(entry.name);
       case Base::UserDir:
         // As xdg-user-dir answers for a directory the user has not set.
         return UserDirectory(entry.name)

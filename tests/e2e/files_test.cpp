@@ -2,6 +2,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/e2e/host_fixture.h"
 
 namespace vexlo {
@@ -39,7 +41,9 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   fs::create_directories(root_ + "docs");
   Write(root_ + "docs/readme.txt", "a document");
   Write(root_ + "record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "recorded.txt\n", true);
-  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "opened.txt\n", true);
+  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + root_ + "opened-${1##*/}\"\n", true);
+  // A document that carries the executable bit, as files from FAT media often do.
+  Write(root_ + "docs/notes.txt", "touch " + root_ + "EXECUTED\n", true);
   // The user's default application for text documents: the recorder above.
   fs::create_directories(root_ + "data/applications");
   fs::create_directories(root_ + "config");
@@ -50,7 +54,7 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
                                  "/\nrecorder=" + root_ + "record.sh\n");
 
   Start(Serve("files"));
-  auto report = WaitForReport("files", 60s);
+  auto report = WaitForReport("files", 120s);
   ASSERT_TRUE(report) << "the page never reported";
   const Report expected = {
       {"write-plain", "true"},          {"read-plain", "true"},
@@ -63,9 +67,11 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
       {"download-404", "false"},        {"download-cut", "false"},
       {"download-scheme", "false"},     {"old-kept", "true"},
       {"download-missing-folder", "false"},
+      {"download-redirect-file", "false"}, {"download-redirect-http", "true"},
+      {"download-trickle", "false"},  // under 1 KiB/s for 30 s ends the transfer
       {"run", "42"},                    {"open-doc", "42"},
       {"open-missing", "2"},            {"open-null-show", "-1"},
-      {"print-verb", "31"},
+      {"print-verb", "31"},             {"open-executable-doc", "42"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
 
@@ -77,15 +83,22 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   EXPECT_TRUE(ReadFile(data + "dl.bin") == bytes) << "the downloaded file differs";
   EXPECT_EQ(ReadFile(full_ + "/keep.txt"), "old bytes \x01\x02 stay");
   EXPECT_FALSE(fs::exists(root_ + "nope"));
+  EXPECT_FALSE(fs::exists(data + "redirected.bin")) << "a redirect handed over a local file";
+  EXPECT_FALSE(fs::exists(data + "trickle.bin"));
   for (const auto& entry : fs::directory_iterator(data)) {
     EXPECT_EQ(entry.path().string().find(".vexlo-"), std::string::npos) << "a temporary file was left";
   }
   for (const auto& entry : fs::directory_iterator(full_)) EXPECT_EQ(entry.path().filename(), "keep.txt");
 
+  EXPECT_TRUE(WaitForFile(root_ + "opened-notes.txt")) << "the executable document was not opened as a document";
+  EXPECT_EQ(ReadFile(root_ + "opened-notes.txt"), root_ + "docs/notes.txt\n");
+  EXPECT_FALSE(fs::exists(root_ + "EXECUTED")) << "a document was run as a program";
   ASSERT_TRUE(WaitForFile(root_ + "recorded.txt")) << "the program was not started";
-  EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\n");
-  ASSERT_TRUE(WaitForFile(root_ + "opened.txt")) << "the document was not opened";
-  EXPECT_EQ(ReadFile(root_ + "opened.txt"), root_ + "docs/readme.txt\n");
+  // Parameters split as a Windows command line: an apostrophe is an ordinary character.
+  EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\nJohn's\nsay \"hi\"\n");
+  ASSERT_TRUE(WaitForFile(root_ + "opened-readme.txt")) << "the document was not opened";
+  EXPECT_EQ(ReadFile(root_ + "opened-readme.txt"), root_ + "docs/readme.txt\n");
+
 }
 
 }  // namespace
@@ -101,6 +114,8 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   fs::create_directories(folder);
   Write(folder + "a b.txt", "1");
   Write(folder + "c.txt", "2");
+  Write(folder + "D.TXT", "3");  // the filter "*.txt" shows it too
+  Write(folder + "report.csv", "kept");
   Write(reports_ + "/folder", folder);
   Start(Serve("dialogs"));
 
@@ -114,10 +129,31 @@ TEST_F(Dialogs, OpenGivesQuotedPathsAndSaveAPlainOne) {
   std::this_thread::sleep_for(500ms);
   Shell("xdotool windowactivate --sync " + save + " key Return");
 
+  // "report" becomes report.csv, which exists: asked first. No keeps the file and
+  // returns to the dialog; the second time the person replaces it.
+  for (const char* answer : {"Return", "alt+r"}) {
+    std::this_thread::sleep_for(800ms);  // the dialog before has gone
+    const std::string again = WaitForWindow("^Save File$");
+    ASSERT_FALSE(again.empty()) << "no save dialog for the existing file";
+    std::this_thread::sleep_for(500ms);
+    Shell("xdotool windowactivate --sync " + again + " key Return");
+    const std::string question = WaitForWindow("^Replace File$", 10s);
+    ASSERT_FALSE(question.empty()) << "the existing report.csv was not asked about";
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool windowactivate --sync " + question + " key " + answer);
+  }
+
   auto report = WaitForReport("dialogs");
   ASSERT_TRUE(report) << "the page never reported";
-  EXPECT_EQ((*report)["open"], "\"" + folder + "a b.txt\";" + folder + "c.txt");
+  EXPECT_EQ((*report)["long-folder"], "\"\"");
+  std::vector<std::string> chosen;  // in the dialog's own order
+  std::stringstream answer((*report)["open"]);
+  for (std::string path; std::getline(answer, path, ';');) chosen.push_back(path);
+  std::sort(chosen.begin(), chosen.end());
+  EXPECT_EQ(chosen, (std::vector<std::string>{"\"" + folder + "a b.txt\"", folder + "D.TXT", folder + "c.txt"}));
   EXPECT_EQ((*report)["save"], folder + "new file.csv");
+  EXPECT_EQ((*report)["save-existing"], folder + "report.csv");
+  EXPECT_EQ(ReadFile(folder + "report.csv"), "kept");  // the page writes it, not the dialog
   EXPECT_EQ((*report)["other"], "undefined");
 }
 

@@ -87,7 +87,7 @@ class HostFixture : public ::testing::Test {
                                             "XDG_DATA_HOME=" + temp_.path() + "/data",
                                             "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
     environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
-    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{VEXLO_PROGRAM}, environment);
+    host_ = std::make_unique<ChildProcess>(std::vector<std::string>{program_}, environment);
   }
 
   std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {
@@ -131,6 +131,7 @@ class HostFixture : public ::testing::Test {
   std::string WaitForFailureBox() { return WaitForWindow("^网络故障$"); }
 
   TempFolder temp_;
+  std::string program_ = VEXLO_PROGRAM;  // a test that may lose the file runs a copy
   std::string reports_ = temp_.path() + "/reports";
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> host_;

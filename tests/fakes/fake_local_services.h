@@ -17,6 +17,7 @@ struct FakeFileSystem : platform::FileSystem {
   std::map<std::u16string, std::string> files;
   std::set<std::u16string> folders;  // a write into a folder not listed here fails
   bool full = false;                 // every write fails, as on a full disk
+  std::map<std::u16string, std::u16string> links;  // another name of a file -> the file
 
   bool IsFile(std::u16string_view path) override { return files.contains(std::u16string(path)); }
   std::string ReadAll(std::u16string_view path) override {
@@ -32,6 +33,13 @@ struct FakeFileSystem : platform::FileSystem {
   }
   void DeleteFile(std::u16string_view path) override {
     if (files.erase(std::u16string(path)) == 0) throw std::runtime_error("no such file");
+  }
+  bool IsSameFile(std::u16string_view first, std::u16string_view second) override {
+    const auto file = [&](std::u16string_view path) {
+      const auto link = links.find(std::u16string(path));
+      return link == links.end() ? std::u16string(path) : link->second;
+    };
+    return IsFile(file(first)) && file(first) == file(second);
   }
 };
 

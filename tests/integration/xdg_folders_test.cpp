@@ -40,15 +40,19 @@ TEST_F(XdgFolders, EveryCsidlRow) {
       {0x00, "/Schreibtisch"},      {0x02, "/.local/share/applications"}, {0x05, ""},
       {0x07, "/.config/autostart"}, {0x0B, "/.local/share/applications"}, {0x0D, "/srv/music"},
       {0x0E, ""},                   {0x10, "/Schreibtisch"},              {0x14, "/.local/share/fonts"},
-      {0x15, ""},                   {0x1A, "/.local/share"},              {0x1C, "/.local/share"},
+      {0x15, ""},                   {0x16, "/usr/share/applications"},    {0x17, "/usr/share/applications"},
+      {0x18, "/etc/xdg/autostart"}, {0x1A, "/.local/share"},              {0x1C, "/.local/share"},
       {0x20, "/.cache"},            {0x27, ""},                           {0x28, ""},
   };
   XdgShellFolders folders;
   for (const auto& [csidl, below] : rows) {
-    const std::string expected = below.starts_with("/srv") ? below : home_ + below;
+    const bool absolute = below.starts_with("/srv") || below.starts_with("/usr") || below.starts_with("/etc");
+    const std::string expected = absolute ? below : home_ + below;
     EXPECT_EQ(ToUtf8(folders.SpecialFolder(csidl)), expected) << "CSIDL " << csidl;
   }
-  for (int32_t unknown : {0x01, 0x24, 0x26, 0x2F, -3, 9999}) EXPECT_EQ(folders.SpecialFolder(unknown), u"");
+  for (int32_t unknown : {0x01, 0x03, 0x0A, 0x23, 0x24, 0x25, 0x26, 0x2E, 0x2F, -3, 9999}) {
+    EXPECT_EQ(folders.SpecialFolder(unknown), u"") << "CSIDL " << unknown;
+  }
 }
 
 TEST_F(XdgFolders, BaseDirectoriesFollowTheEnvironment) {

@@ -85,6 +85,26 @@ TEST_F(Autostart, MarkAndDelHandAutostartOver) {
   }
 }
 
+TEST_F(Autostart, DelNeverDeletesTheRunningProgram) {
+  local.files.files[self] = "this program";
+  // The record names the running program's file itself, or another name of it (a
+  // link, a hard link, another spelling): the file stays, the record is cleared and
+  // autostart handed over all the same.
+  local.files.links = {{u"/home/ann/bin/vexlo", self}, {u"/opt/vexlo/../vexlo/vexlo", self}};
+  for (const std::u16string& recorded :
+       {self, std::u16string(u"/home/ann/bin/vexlo"), std::u16string(u"/opt/vexlo/../vexlo/vexlo")}) {
+    ASSERT_TRUE(SaveRegValue(store, u"path", recorded + u",-1"));
+    autostart.entry.reset();
+    Form(u"del");
+    EXPECT_TRUE(local.files.files.contains(self)) << ToUtf8(recorded);
+    EXPECT_EQ(LoadRegValue(store, u"path"), u"");
+    EXPECT_EQ(autostart.entry, self);
+  }
+  Form(u"mark");
+  Form(u"del");
+  EXPECT_TRUE(local.files.files.contains(self));
+}
+
 TEST_F(Autostart, DefaultAndClearCleanTheCache) {
   ASSERT_TRUE(SaveRegValue(store, u"a", u"1"));
   autostart.entry = self;

@@ -254,5 +254,19 @@ TEST_F(DisplayModes, QxSetKeysReadAndWriteTheirStoreValues) {
   EXPECT_EQ(Set(u"nokey", Variant(u"x")), Variant());
 }
 
+TEST_F(DisplayModes, HugeNumbersAreClampedBeforeAnyArithmetic) {
+  page.qx = u"2147483647;2147483647;2147483647;2147483647;2147483647;2147483647;clWhite;2147483647;2147483647;"
+            u"2147483647;2147483647";
+  Load();
+  // The min strip's left is the field plus the screen width: no overflow.
+  EXPECT_EQ(O().MinLeft, 32767 + 1366);
+  EXPECT_EQ(O().SmallLeft, 1366 - 32767);
+  EXPECT_EQ(O().SmallWidth, 32767);
+  EXPECT_EQ(O().SmallHeight, 32767);
+  EXPECT_EQ(view.cornerRadius, 32767);
+  EXPECT_EQ(Set(u"bounds", Variant(u"2147483647,-2147483648,2147483647,2147483647")), Variant(true));
+  EXPECT_EQ(view.bounds, (Rect{32767, -32768, 32767, 32767}));
+}
+
 }  // namespace
 }  // namespace vexlo

@@ -65,6 +65,22 @@ TEST(DialogText, FiltersComeInPairs) {
   EXPECT_EQ(ParseFileFilter(u"Lonely"), std::vector<FileFilter>{});
 }
 
+TEST(DialogText, PatternsMatchWithoutRegardToCase) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"*.txt", u"*.[tT][xX][tT]"},
+      {u"*.JPG", u"*.[jJ][pP][gG]"},
+      {u"IMG_0?.*", u"[iI][mM][gG]_0?.*"},
+      {u"*", u"*"},
+      {u"*.[ch]", u"*.[cChH]"},
+      {u"*.[!o]", u"*.[!oO]"},
+      {u"*.[a-c]", u"*.[a-cA-C]"},
+      {u"*.[0-9]", u"*.[0-9]"},
+      {u"*.[", u"*.["},         // no class without its end
+      {u"résumé.doc", u"[rR]é[sS][uU][mM]é.[dD][oO][cC]"},
+  };
+  for (const auto& [pattern, glob] : cases) EXPECT_EQ(CaseInsensitivePattern(pattern), glob) << ToUtf8(pattern);
+}
+
 TEST(ShowCommand, ConvertsAsTheShellExpects) {
   const std::pair<Variant, int32_t> accepted[] = {{Variant(), 0},        {Variant(3), 3},        {Variant(2.5), 2},
                                                   {Variant(3.5), 4},     {Variant(u"5"), 5},     {Variant(u"1.5"), 2},
@@ -142,6 +158,29 @@ TEST_F(FileServices, DownloadAndShellGetResolvedPaths) {
   EXPECT_EQ(Call(Method::QxShellExe, {Variant(u"open"), Variant(u"x"), Variant(u""), Variant(-1), Variant::Null()}),
             Variant(-1));
   EXPECT_EQ(local.shell.calls.size(), before);  // nothing started
+}
+
+TEST_F(FileServices, AFolderNumberWithoutAFolderFailsEveryCallInsteadOfUsingTheRoot) {
+  local.files.files[u"/etc/hosts"] = "127.0.0.1 localhost";
+  local.files.folders.insert(u"/etc");
+  for (const int32_t number : {0x23, 0x26, 0x2E}) {
+    EXPECT_EQ(Call(Method::QxFileExists, {Variant(u"etc/hosts"), Variant(number)}), Variant(false)) << number;
+    EXPECT_EQ(Call(Method::QxDownload, {Variant(u"https://x.example/f"), Variant(u"etc/hosts"), Variant(number)}),
+              Variant(false));
+    EXPECT_EQ(Call(Method::QxShellExe, {Variant(u"open"), Variant(u"etc/hosts"), Variant(u""), Variant(number),
+                                        Variant(1)}),
+              Variant(-1));
+    EXPECT_EQ(Call(Method::QxExportExcel, {Variant(u""), Variant(u"etc/out.xlsx"), Variant(number), Variant(u"1,2"),
+                                           Variant(u""), Variant(0)}),
+              Variant(-2));
+    local.dialogs.saveAnswer = u"/home/ann/x.csv";
+    EXPECT_EQ(Call(Method::QxDialog, {Variant(u"save"), Variant(u""), Variant(u""), Variant(u""), Variant(number)}),
+              Variant(u"/home/ann/x.csv"));
+    EXPECT_EQ(local.dialogs.requests.back().initialFolder, u"");  // the dialog's own default folder
+  }
+  EXPECT_TRUE(local.downloader.downloads.empty());
+  EXPECT_TRUE(local.shell.calls.empty());
+  EXPECT_EQ(local.files.files.at(u"/etc/hosts"), "127.0.0.1 localhost");
 }
 
 }  // namespace

@@ -38,6 +38,23 @@ TEST(PageSettings, BadStringsFail) {
   for (const auto& settings : bad) EXPECT_THROW(ParsePageSettings(settings), PageSettingsError);
 }
 
+TEST(PageSettings, NumbersAreClampedToWhatTheWindowSystemHolds) {
+  const auto huge = ParsePageSettings(
+      u"2147483647;2147483647;2147483647;2147483647;2147483647;2147483647;clWhite;2147483647;2147483647;"
+      u"2147483647;2147483647");
+  for (int32_t field : {huge.normalWidth, huge.normalHeight, huge.minWidth, huge.minHeight, huge.minLeftFromRight,
+                        huge.minTop, huge.border, huge.radius, *huge.smallWidth, *huge.smallHeight}) {
+    EXPECT_EQ(field, 32767);
+  }
+  const auto tiny = ParsePageSettings(u"1;1;1;1;-2147483648;-40000;0;0;-2147483648");
+  EXPECT_EQ(tiny.minLeftFromRight, -32768);
+  EXPECT_EQ(tiny.minTop, -32768);
+  EXPECT_EQ(tiny.radius, -32768);
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {32767, 32767}, {32768, 32767}, {-32768, -32768},
+                                               {-32769, -32768}, {INT32_MAX, 32767}, {INT32_MIN, -32768}};
+  for (const auto& [number, clamped] : cases) EXPECT_EQ(ClampToWindowSystem(number), clamped) << number;
+}
+
 TEST(PageSettings, ColoursByNameOrNumber) {
   const std::pair<std::u16string, uint32_t> cases[] = {
       {u"clRed", 0x0000FF},        {u"CLRED", 0x0000FF},     {u"clSkyBlue", 0xF0CAA6},

@@ -40,7 +40,6 @@ TEST(ResolvePath, PlacesNamesByDir) {
       {u"", Variant(-2), u"C:\\Program Files\\Vexlo\\", u"/opt/vexlo/"},
       {u"a.txt", Variant(5), u"C:\\Users\\ann\\Documents\\a.txt", u"/home/ann/Documents/a.txt"},
       {u"", Variant(5), u"C:\\Users\\ann\\Documents\\", u"/home/ann/Documents/"},
-      {u"a.txt", Variant(9999), u"\\a.txt", u"/a.txt"},  // a number without a folder still joins
       {u"a.txt", Variant(u"5"), u"5a.txt", u"5a.txt"},   // a text is a plain prefix
       {u"a.txt", Variant(u"D:\\x"), u"D:\\xa.txt", u"D:\\xa.txt"},
       {u"", Variant(u"/srv/"), u"/srv/", u"/srv/"},
@@ -70,6 +69,17 @@ TEST(ResolvePath, CreatesTheDataFolderOnlyForIt) {
   EXPECT_TRUE(folders.created.empty());
   EXPECT_EQ(ResolveDataPath(u"a", folders), u"/home/ann/.local/share/QxVLO/a");
   EXPECT_EQ(folders.created, std::set<std::u16string>{u"/home/ann/.local/share/QxVLO"});
+}
+
+TEST(ResolvePath, ANumberWithoutAFolderIsRefusedNotTheRoot) {
+  for (const int32_t number : {0x23, 0x26, 0x2E, 9999, -3}) {
+    auto windows = WindowsFolders();
+    auto posix = PosixFolders();
+    EXPECT_THROW(ResolvePath(u"etc/hosts", Variant(number), windows), UnknownFolderError) << number;
+    EXPECT_THROW(ResolvePath(u"", Variant(number), posix), UnknownFolderError) << number;
+  }
+  auto posix = PosixFolders();
+  EXPECT_EQ(ResolvePath(u"/etc/hosts", Variant(0x23), posix), u"/etc/hosts");  // an absolute name needs no folder
 }
 
 TEST(ResolvePath, FailuresGiveTheNameBack) {

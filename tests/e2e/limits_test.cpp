@@ -1,0 +1,46 @@
+// What the page cannot do by accident: delete the running program, or keep the host
+// busy with numbers no window can have.
+#include <sys/stat.h>
+
+#include "tests/e2e/host_fixture.h"
+
+namespace vexlo {
+namespace {
+
+class Limits : public HostFixture {};
+
+TEST_F(Limits, DelNeverDeletesTheRunningProgram) {
+  // A copy of the program, since the fault this guards against deletes it.
+  const std::string folder = temp_.path() + "/program/";
+  fs::create_directories(folder);
+  fs::copy_file(VEXLO_PROGRAM, folder + "vexlo");
+  fs::permissions(folder + "vexlo", fs::perms::owner_all);
+  fs::create_directory_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "webext", folder + "webext");
+  fs::create_symlink(folder + "vexlo", temp_.path() + "/vexlo-link");
+  std::ofstream(reports_ + "/link") << temp_.path() + "/vexlo-link";
+  program_ = folder + "vexlo";
+
+  Start(Serve("handover"));
+  auto report = WaitForReport("handover");
+  ASSERT_TRUE(report) << "the page never reported";
+  EXPECT_TRUE(fs::exists(folder + "vexlo")) << "del deleted the running program";
+  const Report expected = {
+      {"path-after-del", "\"\""}, {"isrun-after-del", "true"},  // handed over to this copy, which is still there
+      {"path-after-link-del", "\"\""}, {"isrun-after-link-del", "false"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
+}
+
+TEST_F(Limits, HugeNumbersAnswerAsFastAsOrdinaryOnes) {
+  Start(Serve("huge"));
+  // Before the numbers were clamped this took minutes; ordinary numbers take about a second.
+  auto report = WaitForReport("huge", 30s);
+  ASSERT_TRUE(report) << "the page never reported: the host is still busy with the numbers";
+  EXPECT_EQ((*report)["set"], "true");
+  EXPECT_EQ((*report)["bounds"], "0,0,32767,32767");
+  const std::string normal = (*report)["normal"];
+  EXPECT_TRUE(normal.ends_with(",32767,32767")) << normal;
+}
+
+}  // namespace
+}  // namespace vexlo
