@@ -54,6 +54,13 @@ class X11Display {
     return false;
   }
 
+  // The window manager's frame around the window: left, right, top, bottom (none when undecorated).
+  std::vector<long> FrameExtents(Window window) {
+    std::vector<long> extents;
+    for (Window item : WindowList(window, "_NET_FRAME_EXTENTS", XA_CARDINAL)) extents.push_back(static_cast<long>(item));
+    return extents;
+  }
+
   // Whether the point (relative to the window) lies inside its bounding shape.
   bool InsideShape(Window window, int x, int y) {
     int count = 0, ordering = 0;
