@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kClientWidth = 667;
 constexpr int kClientHeight = 222;
+// How long the window manager has to answer a change of the window, and the quiet
+// after its last report that ends the wait.
+constexpr int kAnswerMilliseconds = 1000;
+constexpr gint64 kQuietMicroseconds = 150 * 1000;
 
 constexpr const char* kStyle =
     "window.vexlo-main { background-color: #ffffff; }"
@@ -179,12 +183,31 @@ void GtkMainWindow::ShowWindow() {
     gtk_widget_realize(window_);
     return;
   }
+  const bool wasHidden = hidden_;
+  hidden_ = false;
+  if (minimized_) {
+    minimized_ = false;  // brought back by the host, not restored by the user
+    gtk_window_deiconify(GTK_WINDOW(window_));
+  }
   gtk_widget_show_all(window_);
+  // Back at the place it had; the move is what X11 may have forgotten.
+  if (wasHidden) gtk_window_move(GTK_WINDOW(window_), known_.left, known_.top);
 }
 
-void GtkMainWindow::HideWindow() { gtk_widget_hide(window_); }
+void GtkMainWindow::HideWindow() {
+  hidden_ = true;
+  gtk_widget_hide(window_);
+}
+
+void GtkMainWindow::MinimizeToTaskbar() {
+  g_debug("no tray can show the icon: the window goes to the taskbar");
+  minimized_ = true;
+  gtk_window_iconify(GTK_WINDOW(window_));
+}
 
 void GtkMainWindow::RestoreWindow() {
+  hidden_ = false;
+  minimized_ = false;
   gtk_widget_show(window_);
   // A window in the front again at the place it had; the move is what X11 may have forgotten.
   gtk_window_move(GTK_WINDOW(window_), known_.left, known_.top);
@@ -232,20 +255,42 @@ void GtkMainWindow::WaitUntil(Done done, int milliseconds) {
 }
 
 void GtkMainWindow::SetBounds(const platform::Rect& bounds) {
-  requested_ = bounds;
-  known_ = bounds;
-  settleUntil_ = g_get_monotonic_time() + 700 * 1000;
   // X11 has no empty windows: an empty rectangle becomes one pixel.
   g_debug("bounds %d,%d %dx%d", bounds.left, bounds.top, bounds.width, bounds.height);
   const int width = std::max(1, bounds.width), height = std::max(1, bounds.height);
-  gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
-  gtk_window_resize(GTK_WINDOW(window_), width, height);
-  // GTK applies the two above at its next frame, which may be long in coming while
-  // nothing paints; the X server gets the rectangle now.
-  if (GdkWindow* window = gtk_widget_get_window(window_)) {
-    gdk_window_move_resize(window, bounds.left, bounds.top, width, height);
-    gdk_display_flush(gdk_window_get_display(window));
+  // A hidden window or an unchanged rectangle gets no answer from the window manager:
+  // the request is what the window has.
+  const bool answered = gtk_widget_get_visible(window_) && !(bounds == known_);
+  const platform::Rect asked{bounds.left, bounds.top, width, height};
+  AwaitWindowManager([&] {
+    gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    // GTK applies the two above at its next frame, which may be long in coming while
+    // nothing paints; the X server gets the rectangle now.
+    if (GdkWindow* window = gtk_widget_get_window(window_)) {
+      gdk_window_move_resize(window, bounds.left, bounds.top, width, height);
+      gdk_display_flush(gdk_window_get_display(window));
+    }
+  }, [&] { return known_ == asked; }, [] { return true; }, answered);
+  if (!answered || configures_ == 0) known_ = bounds;
+  g_debug("bounds applied %d,%d %dx%d", known_.left, known_.top, known_.width, known_.height);
+}
+
+template <typename Request, typename Expected, typename Settled>
+void GtkMainWindow::AwaitWindowManager(Request request, Expected expected, Settled settled, bool answered) {
+  // What X11 reports meanwhile is the answer to this request, not a move by the user.
+  absorbing_ = true;
+  configures_ = 0;
+  request();
+  if (answered) {
+    // Done once the answer is as expected, or once the window manager has answered
+    // and said no more for a moment (it may place the window elsewhere).
+    WaitUntil([&] {
+      if (configures_ == 0 || !settled()) return false;
+      return expected() || g_get_monotonic_time() - lastConfigure_ > kQuietMicroseconds;
+    }, kAnswerMilliseconds);
   }
+  absorbing_ = false;
 }
 
 gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
@@ -254,34 +299,39 @@ gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event,
   gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
   const platform::Rect actual{left, top, event->width, event->height};
   g_debug("configure %d,%d %dx%d", left, top, event->width, event->height);
+  ++self->configures_;
+  self->lastConfigure_ = g_get_monotonic_time();
   if (actual == self->known_) return FALSE;
-  const bool settling = g_get_monotonic_time() < self->settleUntil_;
-  if (actual == self->requested_ || settling) {
-    if (actual == self->requested_) self->settleUntil_ = 0;
-    return FALSE;  // the core's own change, on its way
-  }
   const platform::Rect before = self->known_;
   self->known_ = actual;
+  if (self->absorbing_) return FALSE;  // the answer to the host's own request
   if (actual.left != before.left || actual.top != before.top) self->events_.moved(actual.left, actual.top);
   if (actual.width != before.width || actual.height != before.height) self->events_.resized();
   return FALSE;
 }
 
-gboolean GtkMainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-  static_cast<GtkMainWindow*>(self)->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+gboolean GtkMainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  self->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (self->minimized_ && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && !iconified) {
+    self->minimized_ = false;
+    g_debug("restored from the taskbar");
+    self->events_.restoredFromTaskbar();
+  }
   return FALSE;
 }
 
 void GtkMainWindow::Maximize() {
-  gtk_window_maximize(GTK_WINDOW(window_));
-  WaitUntil([this] { return maximized_; }, 1500);
+  AwaitWindowManager([this] { gtk_window_maximize(GTK_WINDOW(window_)); }, [this] { return maximized_; },
+                     [this] { return maximized_; }, gtk_widget_get_visible(window_) && !maximized_);
 }
 
 void GtkMainWindow::Unmaximize() {
-  gtk_window_unmaximize(GTK_WINDOW(window_));
-  // The window manager restores its own idea of the size first; wait for it, so
-  // that the rectangle set next is the last word.
-  WaitUntil([this] { return !maximized_; }, 1500);
+  // The window manager restores its own idea of the rectangle first; that is taken
+  // in without being recorded, so that the rectangle the core sets next is the last word.
+  AwaitWindowManager([this] { gtk_window_unmaximize(GTK_WINDOW(window_)); }, [] { return false; },
+                     [this] { return !maximized_; }, gtk_widget_get_visible(window_) && maximized_);
 }
 
 void GtkMainWindow::SetKeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(window_), above); }

@@ -55,7 +55,8 @@ int Run(int argc, char** argv) {
   std::unique_ptr<TFmMain> fmMain;
 
   GtkMainWindow window({[&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); },
-                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); }});
+                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); },
+                        [&] { fmMain->RestoredFromTaskbar(); }});
   BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
     return fmMain->PageCall(method, std::move(args));
   });
