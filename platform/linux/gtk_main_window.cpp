@@ -90,7 +90,6 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
                            auto* window = static_cast<GtkMainWindow*>(self);
                            if (window->radius_ <= 0) return;
                            ShapeWindow(widget, window->radius_);
-                           ShapeWindow(window->pnlWeb_, window->radius_);
                          }),
                          this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -107,6 +106,10 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
   gtk_container_add(GTK_CONTAINER(window_), client_);
 
   pnlWeb_ = Put(client_, gtk_event_box_new(), 1, 1, 216, 88);
+  // The panel's rounded corners: once the page has drawn, the window's own background
+  // is painted again outside them. (Neither a shape on the panel's GDK window nor a clip
+  // before the page draws keeps the web view out of the corners.)
+  g_signal_connect_after(pnlWeb_, "draw", G_CALLBACK(PaintPanelCorners), this);
 
   pnlStart_ = Put(client_, gtk_layout_new(nullptr, nullptr), 0, 0, kClientWidth, kClientHeight);
   gtk_style_context_add_class(gtk_widget_get_style_context(pnlStart_), "vexlo-start");
@@ -129,6 +132,27 @@ GtkMainWindow::~GtkMainWindow() {
   SetMouseHook(false);
   if (window_) gtk_widget_destroy(window_);
   g_object_unref(colour_);
+}
+
+gboolean GtkMainWindow::PaintPanelCorners(GtkWidget* panel, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  if (self->radius_ <= 0) return FALSE;
+  const int width = gtk_widget_get_allocated_width(panel), height = gtk_widget_get_allocated_height(panel);
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  cairo_region_t* corners = cairo_region_create_rectangle(&whole);
+  cairo_region_t* inside = RoundRectRegion(width, height, self->radius_);
+  cairo_region_subtract(corners, inside);
+  cairo_region_destroy(inside);
+  int left = 0, top = 0;
+  gtk_widget_translate_coordinates(panel, self->window_, 0, 0, &left, &top);
+  cairo_save(cr);
+  gdk_cairo_region(cr, corners);
+  cairo_clip(cr);
+  gtk_render_background(gtk_widget_get_style_context(self->window_), cr, -left, -top,
+                        gtk_widget_get_allocated_width(self->window_), gtk_widget_get_allocated_height(self->window_));
+  cairo_restore(cr);
+  cairo_region_destroy(corners);
+  return FALSE;
 }
 
 gboolean GtkMainWindow::DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer) {
@@ -342,26 +366,17 @@ void GtkMainWindow::SetBrowserPanelBounds(const platform::Rect& bounds) {
   if (GtkWidget* browser = gtk_bin_get_child(GTK_BIN(pnlWeb_))) {
     gtk_widget_set_size_request(browser, std::max(1, bounds.width), std::max(1, bounds.height));
   }
-  if (radius_ > 0) {
-    // The panel's shape follows its new size once it has been laid out.
-    g_idle_add(+[](gpointer self) -> gboolean {
-      auto* window = static_cast<GtkMainWindow*>(self);
-      if (window->window_) ShapeWindow(window->pnlWeb_, window->radius_);
-      return G_SOURCE_REMOVE;
-    }, this);
-  }
 }
 
 void GtkMainWindow::SetCornerShape(int radius) {
   radius_ = radius;
   gtk_widget_realize(window_);
-  gtk_widget_realize(pnlWeb_);
-  // Shaped from the sizes asked for, not the ones X11 will report later.
+  gtk_widget_queue_draw(pnlWeb_);
+  // Shaped from the window's size as X11 reported it.
   GdkWindow* window = gtk_widget_get_window(window_);
   cairo_region_t* region = RoundRectRegion(std::max(1, known_.width), std::max(1, known_.height), radius);
   gdk_window_shape_combine_region(window, region, 0, 0);
   cairo_region_destroy(region);
-  ShapeWindow(pnlWeb_, radius);
   gdk_display_flush(gdk_window_get_display(window));
 }
 

@@ -75,6 +75,8 @@ class GtkMainWindow : public platform::MainWindowView {
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
+  // After the page has drawn: the window's background outside the panel's rounded corners.
+  static gboolean PaintPanelCorners(GtkWidget* panel, cairo_t* cr, gpointer self);
   static gboolean DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer);
   // Runs the main loop until done() holds or the time is up.
   template <typename Done>

@@ -163,3 +163,95 @@ TEST_F(HostWindow, TheSplashShowsItsPictureUntilThePageHasLoaded) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+std::string BoundsText(const testing::X11Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+         std::to_string(r.height);
+}
+
+TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
+  ASSERT_TRUE(x11_);
+  gdk_init(nullptr, nullptr);
+  GdkRectangle screen{}, work{};
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+  const X11Rect small{screen.width - 320, static_cast<int>(std::nearbyint((work.height - 560) / 2.0)), 320, 560};
+  const X11Rect normal{static_cast<int>(std::nearbyint((screen.width - 800) / 2.0)),
+                       static_cast<int>(std::nearbyint((screen.height - 600) / 2.0)), 800, 600};
+  const X11Rect maximized{work.x, work.y, work.width, work.height};
+  auto read = [&](const std::string& name) {
+    auto report = WaitForReport(name);
+    return report ? (*report)["bounds"] : "no report " + name;
+  };
+
+  Start(Serve("geometry"));
+  Step("ready");
+  const auto window = x11_.FindWindow(host_->pid(), "Vexlo");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(WaitForGeometry(*window, small), small);
+  // The page's colour fills the panel; inside the panel's rounded corner the silver
+  // frame shows, within the window's own rounded shape.
+  constexpr unsigned long kPage = 0x44AA77, kSilver = 0xC0C0C0;
+  for (int i = 0; i < 100 && x11_.Pixel(*window, 160, 280) != kPage; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(x11_.Pixel(*window, 160, 280), kPage);
+  EXPECT_TRUE(x11_.InsideShape(*window, 4, 4));
+  EXPECT_EQ(x11_.Pixel(*window, 4, 4), kSilver) << "the panel's corner is not rounded";
+  EXPECT_EQ(x11_.Pixel(*window, 3, 10), kPage) << "the panel's edge away from the corner";
+  Go("ready");
+
+  // Bounds the window manager changes read back as the window has them.
+  Step("tall");
+  std::this_thread::sleep_for(300ms);
+  const X11Rect tall = x11_.Geometry(*window);
+  EXPECT_EQ(read("tall"), BoundsText(tall));
+  EXPECT_LE(tall.height, screen.height);
+  Go("tall");
+
+  Step("normal-max");
+  EXPECT_EQ(WaitForGeometry(*window, maximized), maximized);
+  EXPECT_EQ(read("normal-max"), BoundsText(maximized));
+  Go("normal-max");
+
+  // Leaving max applies the new mode's own rectangle, not the one before max.
+  Step("small-max-normal");
+  EXPECT_EQ(WaitForGeometry(*window, normal), normal);
+  EXPECT_EQ(read("small-max-normal"), BoundsText(normal));
+  Go("small-max-normal");
+
+  Step("small");
+  EXPECT_EQ(WaitForGeometry(*window, tall), tall);
+  Go("small");
+
+  // Pinning and unpinning bring the window back from notify.
+  for (const char* name : {"pin-hidden", "unpin-hidden"}) {
+    Step(name);
+    bool viewable = false;
+    for (int i = 0; i < 60 && !viewable; ++i, std::this_thread::sleep_for(50ms)) {
+      viewable = x11_.Viewable(*window) && !x11_.HasState(*window, "_NET_WM_STATE_HIDDEN");
+    }
+    EXPECT_TRUE(viewable) << name;
+    EXPECT_EQ(x11_.HasState(*window, "_NET_WM_STATE_ABOVE"), std::string(name) == "pin-hidden") << name;
+    Go(name);
+  }
+
+  // The resize frame is one pixel inside the window; the panel fits within it.
+  Step("resize");
+  auto resized = WaitForReport("resize");
+  ASSERT_TRUE(resized);
+  EXPECT_EQ((*resized)["inner"], std::to_string(tall.width - 8) + "x" + std::to_string(tall.height - 8));
+  Go("resize");
+  ASSERT_TRUE(WaitForExit());
+
+  // What was stored is what the windows really were.
+  ChildProcess stored({VEXLO_STORE_TOOL, "get", "offset"}, {"XDG_CONFIG_HOME=" + temp_.path() + "/config"});
+  EXPECT_EQ(stored.ReadLine(), std::to_string(normal.left) + "," + std::to_string(normal.top) + ",1840,150," +
+                                   std::to_string(tall.left) + "," + std::to_string(tall.top) + ",800,600," +
+                                   std::to_string(tall.width) + "," + std::to_string(tall.height));
+  stored.Wait();
+}
+
+}  // namespace
+}  // namespace vexlo

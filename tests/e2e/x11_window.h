@@ -61,6 +61,21 @@ class X11Display {
     return extents;
   }
 
+  bool Viewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+
+  // The colour (0xRRGGBB) the screen shows at the point, relative to the window.
+  unsigned long Pixel(Window window, int x, int y) {
+    X11Rect at = Geometry(window);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.left + x, at.top + y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
   // Whether the point (relative to the window) lies inside its bounding shape.
   bool InsideShape(Window window, int x, int y) {
     int count = 0, ordering = 0;
