@@ -237,6 +237,18 @@ TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
     Go(name);
   }
 
+  // No tray on this desktop: notify minimizes to the taskbar, and restoring the window
+  // there acts like a click on the tray icon (from min back to small).
+  Step("min-notify");
+  bool minimized = false;
+  for (int i = 0; i < 60 && !minimized; ++i, std::this_thread::sleep_for(50ms)) {
+    minimized = x11_.HasState(*window, "_NET_WM_STATE_HIDDEN");
+  }
+  EXPECT_TRUE(minimized) << "notify did not minimize the window";
+  Shell("xdotool windowactivate " + std::to_string(*window));
+  EXPECT_EQ(WaitForGeometry(*window, tall), tall);
+  Go("min-notify");
+
   // The resize frame is one pixel inside the window; the panel fits within it.
   Step("resize");
   auto resized = WaitForReport("resize");
