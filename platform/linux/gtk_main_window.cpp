@@ -59,6 +59,44 @@ void ShapeWindow(GtkWidget* widget, int radius) {
   cairo_region_destroy(region);
 }
 
+// The region where the picture is not fully transparent.
+cairo_region_t* VisibleRegion(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  cairo_region_t* region = cairo_region_create();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < width;) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) != 0) ++x;
+      const cairo_rectangle_int_t run{start, y, x - start, 1};
+      if (run.width > 0) cairo_region_union_rectangle(region, &run);
+    }
+  }
+  return region;
+}
+
+// Without a compositor the window has no alpha: the picture is blended once over what
+// the screen shows behind it (the splash is not repainted while it is up). Takes the picture.
+cairo_surface_t* OverWhatIsBehind(cairo_surface_t* picture, int left, int top) {
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  cairo_surface_t* blended = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(blended);
+  if (GdkPixbuf* behind = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), left, top, width, height)) {
+    gdk_cairo_set_source_pixbuf(cr, behind, 0, 0);
+    cairo_paint(cr);
+    g_object_unref(behind);
+  }
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(picture);
+  return blended;
+}
+
 GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width, int height) {
   gtk_widget_set_size_request(child, width, height);
   gtk_layout_put(GTK_LAYOUT(layout), child, left, top);
@@ -499,6 +537,13 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
   cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
   g_object_unref(pixbuf);
 
+  // Centred in the work area, the remainder of the halving dropped, never above or
+  // left of it.
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+  const int left = std::max(work.x, work.x + (work.width - width) / 2);
+  const int top = std::max(work.y, work.y + (work.height - height) / 2);
+
   splash_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(splash_), "Vexlo splash");
   gtk_window_set_decorated(GTK_WINDOW(splash_), FALSE);
@@ -508,7 +553,14 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
   gtk_widget_set_app_paintable(splash_, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(splash_);
   const bool composited = gdk_screen_is_composited(screen) && gdk_screen_get_rgba_visual(screen);
-  if (composited) gtk_widget_set_visual(splash_, gdk_screen_get_rgba_visual(screen));
+  cairo_region_t* shape = nullptr;
+  if (composited) {
+    gtk_widget_set_visual(splash_, gdk_screen_get_rgba_visual(screen));
+  } else {
+    // Cut away only what is fully transparent; the half-transparent edge is blended.
+    shape = VisibleRegion(surface);
+    surface = OverWhatIsBehind(surface, left, top);
+  }
   g_signal_connect_data(splash_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer image) -> gboolean {
                           // The picture replaces the window's pixels, alpha included.
                           cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -519,17 +571,9 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
                         surface, +[](gpointer image, GClosure*) { cairo_surface_destroy(static_cast<cairo_surface_t*>(image)); },
                         GConnectFlags(0));
 
-  // Centred in the work area, the remainder of the halving dropped, never above or
-  // left of it.
-  GdkRectangle work{};
-  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
-  const int left = std::max(work.x, work.x + (work.width - width) / 2);
-  const int top = std::max(work.y, work.y + (work.height - height) / 2);
   gtk_window_move(GTK_WINDOW(splash_), left, top);
   gtk_widget_realize(splash_);
-  if (!composited) {
-    // Without a compositor, the transparent parts are cut away.
-    cairo_region_t* shape = gdk_cairo_region_create_from_surface(surface);
+  if (shape) {
     gdk_window_shape_combine_region(gtk_widget_get_window(splash_), shape, 0, 0);
     cairo_region_destroy(shape);
   }

@@ -6,8 +6,9 @@
 // bounded, for the window manager), keep-above, rounded corners as X11 shapes, the
 // window colour (system colours from the GTK theme), the resize frame, the mouse
 // drag of the move verb, a window that takes no focus until asked, and the
-// pass-through mouse observer, the splash (per-pixel alpha with a compositor, a shape
-// from the picture's alpha without one).
+// pass-through mouse observer, the splash (per-pixel alpha with a compositor; without
+// one, blended once over a capture of what is behind it and shaped where the picture
+// is not fully transparent).
 // Geometry: X11 carries out moves and resizes late, after the window manager has had
 // its say; a change the host asks for waits (bounded) for that answer, and Bounds is
 // what X11 reported. Changes the host did not ask for are reported as events.

@@ -267,3 +267,68 @@ TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
 
 }  // namespace
 }  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+// A service that takes the connection and never answers: the page stays loading.
+class SilentService {
+ public:
+  SilentService() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, 8);
+    socklen_t size = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentService() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(HostWindow, WithoutACompositorTheSplashBlendsItsEdgeOverWhatIsBehind) {
+  ASSERT_TRUE(x11_);
+  gdk_init(nullptr, nullptr);
+  ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default())) << "needs a desktop without a compositor";
+  // 200 x 100 red: fully transparent left quarter, a quarter opaque (alpha 0x40) next, opaque right half.
+  const std::string picture = temp_.path() + "/splash.png";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 200, 100);
+  gdk_pixbuf_fill(pixbuf, 0xFF0000FF);
+  for (int y = 0; y < 100; ++y) {
+    guchar* row = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf);
+    for (int x = 0; x < 100; ++x) row[x * 4 + 3] = x < 50 ? 0 : 0x40;
+  }
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, picture.c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  ChildProcess store({VEXLO_STORE_TOOL, "set", "PngFlash", picture}, {"XDG_CONFIG_HOME=" + temp_.path() + "/config"});
+  ASSERT_EQ(store.Wait(), 0);
+
+  GdkRectangle screen{};
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  x11_.Backdrop({0, 0, screen.width, screen.height}, 0xFFFFFF);
+  SilentService service;
+  Start(service.port());
+  std::optional<::Window> splash;
+  for (int i = 0; i < 400 && !splash; ++i, std::this_thread::sleep_for(50ms)) {
+    splash = x11_.FindWindow(host_->pid(), "Vexlo splash");
+  }
+  ASSERT_TRUE(splash) << "no splash window";
+  for (int i = 0; i < 100 && x11_.Pixel(*splash, 150, 50) != 0xFF0000; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(x11_.Pixel(*splash, 150, 50), 0xFF0000u);
+  EXPECT_FALSE(x11_.InsideShape(*splash, 10, 50));
+  EXPECT_TRUE(x11_.InsideShape(*splash, 75, 50)) << "the half-transparent edge is cut away";
+  // A quarter of red over white: red stays full, green and blue three quarters.
+  const unsigned long edge = x11_.Pixel(*splash, 75, 50);
+  EXPECT_EQ(edge >> 16, 0xFFu) << std::hex << edge;
+  EXPECT_NEAR(static_cast<int>((edge >> 8) & 0xFF), 0xBF, 2) << std::hex << edge;
+  EXPECT_NEAR(static_cast<int>(edge & 0xFF), 0xBF, 2) << std::hex << edge;
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -61,6 +61,20 @@ class X11Display {
     return extents;
   }
 
+  // A plain window of one colour below the others, as a known background; it goes with the connection.
+  Window Backdrop(const X11Rect& r, unsigned long colour) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    const Window window = XCreateWindow(display_, DefaultRootWindow(display_), r.left, r.top, r.width, r.height, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                        &attributes);
+    XMapWindow(display_, window);
+    XLowerWindow(display_, window);
+    XSync(display_, False);
+    return window;
+  }
+
   bool Viewable(Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
