@@ -300,6 +300,12 @@ platform::FailureAnswer GtkMainWindow::AskRetryOrCancel(const std::u16string& te
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  // GTK 3 message boxes draw no icon of their own; the box gets the theme's warning sign.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(icon);
   // The message names its buttons 重试 and 取消; they carry exactly those words.
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), "重试(_R)", GTK_RESPONSE_OK, "取消", GTK_RESPONSE_CANCEL, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);

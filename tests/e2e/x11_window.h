@@ -90,6 +90,20 @@ class X11Display {
     return pixel;
   }
 
+  // The colours (0xRRGGBB) the screen shows over the whole window.
+  std::vector<unsigned long> Pixels(Window window) {
+    const X11Rect at = Geometry(window);
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.left, at.top, at.width, at.height, AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < at.height; ++y) {
+      for (int x = 0; x < at.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
   // Whether the point (relative to the window) lies inside its bounding shape.
   bool InsideShape(Window window, int x, int y) {
     int count = 0, ordering = 0;
