@@ -1,5 +1,6 @@
 #include "platform/linux/webkit_new_windows.h"
 
+#include <exception>
 #include <string_view>
 
 #include "services/text.h"
@@ -106,8 +107,12 @@ GtkWidget* WebKitNewWindows::OnCreate(WebKitWebView* opener, WebKitNavigationAct
     return GTK_WIDGET(self->OpenSecondaryWindow(opener));
   }
   if (HasScheme(uri, "http") || HasScheme(uri, "https") || HasScheme(uri, "mailto") || HasScheme(uri, "tel")) {
-    const int32_t result = self->shell_.Execute(u"open", FromUtf8(uri), u"", kShowNormal);
-    g_debug("new window for %s handed to the desktop: %d", uri.c_str(), result);
+    try {
+      const int32_t result = self->shell_.Execute(u"open", FromUtf8(uri), u"", kShowNormal);
+      g_debug("new window for %s handed to the desktop: %d", uri.c_str(), result);
+    } catch (const std::exception& error) {
+      g_debug("new window for %s not handed to the desktop: %s", uri.c_str(), error.what());
+    }
     return nullptr;
   }
   g_debug("new window for %s refused", uri.c_str());
