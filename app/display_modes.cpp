@@ -8,8 +8,9 @@ namespace vexlo {
 
 void TFmMain::ApplyBounds(const platform::Rect& bounds) {
   services_.view.SetBounds(bounds);
-  // X11 reports the change late; the rectangle is recorded the moment it is applied.
-  WindowMoved(bounds.left, bounds.top);
+  // What the window got, which the window manager may have changed (kept on the screen).
+  const platform::Rect actual = services_.view.Bounds();
+  WindowMoved(actual.left, actual.top);
   FormResize();
 }
 
@@ -36,11 +37,14 @@ void TFmMain::WindowMoved(int left, int top) {
 void TFmMain::FormResize() {
   if (!offset_) return;
   const platform::Rect window = services_.view.Bounds();
+  // The panel lies in the client area, inside the resize frame when there is one.
+  const int frame = resizeFrame_ ? kResizeFrameWidth : 0;
+  const int clientWidth = window.width - 2 * frame, clientHeight = window.height - 2 * frame;
   const int b = offset_->Border;
   if (b > 0) {
-    services_.view.SetBrowserPanelBounds({b, b, window.width - 2 * b, window.height - 2 * b});
+    services_.view.SetBrowserPanelBounds({b, b, clientWidth - 2 * b, clientHeight - 2 * b});
   } else if (b == 0) {
-    services_.view.SetBrowserPanelBounds({0, 0, window.width, window.height});
+    services_.view.SetBrowserPanelBounds({0, 0, clientWidth, clientHeight});
   }
   if (offset_->Radius > 0) services_.view.SetCornerShape(offset_->Radius);
   if (offset_->DisplayMode == TDisplayMode::small) {
@@ -84,9 +88,18 @@ void TFmMain::SwitchTo(TDisplayMode mode) {
   }
 }
 
+void TFmMain::SetResizeFrame(bool resizable) {
+  if (resizeFrame_ == resizable) return;
+  services_.view.SetResizeFrame(resizable);
+  resizeFrame_ = resizable;
+  FormResize();  // the client area changed
+}
+
 void TFmMain::Pin(bool pinned) {
   if (!offset_ || offset_->Unpinned != pinned) return;
   services_.view.SetKeepAbove(pinned);
+  // Pinning and unpinning also bring a window hidden in the tray back into sight.
+  services_.view.ShowWindow();
   offset_->Unpinned = !pinned;
 }
 

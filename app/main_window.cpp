@@ -153,10 +153,10 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       RemoveMouseHook();
       break;
     case TQxForm::resize:
-      services_.view.SetResizeFrame(true);
+      SetResizeFrame(true);
       break;
     case TQxForm::unresize:
-      services_.view.SetResizeFrame(false);
+      SetResizeFrame(false);
       break;
     case TQxForm::run:
       return Variant(SetAutoRun());
@@ -212,12 +212,22 @@ void TFmMain::FormClose() {
 }
 
 void TFmMain::MinimizeToTray() {
-  services_.view.HideWindow();
-  if (trayIconAdded_) return;  // one icon, added once, until the program ends
-  trayIconAdded_ = true;
-  services_.tray.AddIcon({[this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
-                          [this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
-                          [this] { RequestClose(); }});
+  if (!trayIconAdded_) {  // one icon, added once, until the program ends
+    trayIconAdded_ = true;
+    services_.tray.AddIcon({[this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
+                            [this] { gate_.RunWhenIdle([this] { RestoreFromTray(); }); },
+                            [this] { RequestClose(); }});
+  }
+  // Without a tray to show the icon, the taskbar is the way back.
+  if (services_.tray.CanShowIcon()) {
+    services_.view.HideWindow();
+  } else {
+    services_.view.MinimizeToTaskbar();
+  }
+}
+
+void TFmMain::RestoredFromTaskbar() {
+  gate_.RunWhenIdle([this] { RestoreFromTray(); });
 }
 
 void TFmMain::RestoreFromTray() {

@@ -67,6 +67,10 @@ class TFmMain {
   // A hotkey was pressed (WM_HOTKEY): its modifier flags and virtual key.
   void HotKeyPressed(int32_t modifiers, int32_t virtualKey);
 
+  // The user restored the window from the taskbar after notify minimized it there
+  // (a desktop without a tray): what a click on the tray icon does.
+  void RestoredFromTaskbar();
+
   // A close asked for from outside (the window manager, the tray): waits for any call in progress.
   void RequestClose();
   // Closes now: the page's QxClose, then the window goes and the program ends.
@@ -91,6 +95,7 @@ class TFmMain {
   // or the window is already in the requested state.
   void SwitchTo(TDisplayMode mode);
   void Pin(bool pinned);
+  void SetResizeFrame(bool resizable);
   void ApplyBounds(const platform::Rect& bounds);
   void InstallMouseHook();
   void RemoveMouseHook();
@@ -134,6 +139,8 @@ class TFmMain {
   bool trayIconAdded_ = false;
   bool closing_ = false;
   bool mouseHookInstalled_ = false;
+  bool resizeFrame_ = false;
+  static constexpr int kResizeFrameWidth = 1;
 
   // Insert settings, restored from the store once the page has loaded.
   uint8_t insertMode_ = 0;

@@ -34,6 +34,9 @@ class MainWindowView {
   // Hidden in the tray, with its taskbar button; RestoreWindow shows it in front again.
   virtual void HideWindow() = 0;
   virtual void RestoreWindow() = 0;
+  // For a desktop without a tray: minimized, with its taskbar button; the user's
+  // restoring it from the taskbar is reported. ShowWindow and RestoreWindow also bring it back.
+  virtual void MinimizeToTaskbar() = 0;
 
   // The start-up panel's progress label, and freeing the panel (once).
   virtual void SetProgressCaption(const std::u16string& caption) = 0;
@@ -53,7 +56,9 @@ class MainWindowView {
   // Destroys the window and ends the program's main loop.
   virtual void DestroyAndQuit() = 0;
 
-  // Geometry. SetBounds does not report back: the core records what it sets itself.
+  // Geometry. SetBounds returns once the window manager has answered (bounded), and
+  // Bounds is the rectangle the window really has (the request when no answer came).
+  // Moves and resizes the core did not ask for are reported as events.
   virtual Rect Bounds() = 0;
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual bool IsMaximized() = 0;

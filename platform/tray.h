@@ -16,6 +16,8 @@ class Tray {
   // Adds the icon with the tip "Vexlo" and the two-item menu.
   virtual void AddIcon(Events events) = 0;
   virtual void RemoveIcon() = 0;
+  // Whether the desktop has a tray that shows the icon once it is added.
+  virtual bool CanShowIcon() = 0;
 };
 
 }  // namespace vexlo::platform

@@ -18,6 +18,14 @@ void DesktopTray::RemoveIcon() {
   statusIcon_.RemoveIcon();
 }
 
+bool DesktopTray::CanShowIcon() {
+  const gint64 deadline = g_get_monotonic_time() + 1000 * 1000;
+  while (item_.state() == SniTray::State::kPending && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+  }
+  return item_.CanShowIcon() || statusIcon_.CanShowIcon();
+}
+
 void DesktopTray::Choose(SniTray::State state) {
   statusIcon_.SetVisible(state == SniTray::State::kNoBus || state == SniTray::State::kHidden);
 }

@@ -15,6 +15,8 @@ class DesktopTray : public platform::Tray {
   DesktopTray();
   void AddIcon(Events events) override;
   void RemoveIcon() override;
+  // Waits (bounded) for the item's first answer from the bus.
+  bool CanShowIcon() override;
 
  private:
   void Choose(SniTray::State state);

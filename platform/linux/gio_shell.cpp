@@ -75,7 +75,9 @@ int32_t GioShell::Execute(std::u16string_view verb, std::u16string_view path, st
 
   const std::string target = ToUtf8(path);
   gchar* scheme = g_uri_parse_scheme(target.c_str());
-  const bool isUri = scheme != nullptr && target.find("://") != std::string::npos;
+  // "C:" is a drive, not a scheme: an address has "//" after its scheme, or is mail or a phone number.
+  const bool isUri = scheme != nullptr && (target.find("://") != std::string::npos || g_ascii_strcasecmp(scheme, "mailto") == 0 ||
+                                           g_ascii_strcasecmp(scheme, "tel") == 0);
   g_free(scheme);
   if (isUri) {
     if (explore) return platform::kShellNoAssociation;

@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kClientWidth = 667;
 constexpr int kClientHeight = 222;
+// How long the window manager has to answer a change of the window, and the quiet
+// after its last report that ends the wait.
+constexpr int kAnswerMilliseconds = 1000;
+constexpr gint64 kQuietMicroseconds = 150 * 1000;
 
 constexpr const char* kStyle =
     "window.vexlo-main { background-color: #ffffff; }"
@@ -54,6 +58,44 @@ void ShapeWindow(GtkWidget* widget, int radius) {
   cairo_region_destroy(region);
 }
 
+// The region where the picture is not fully transparent.
+cairo_region_t* VisibleRegion(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  cairo_region_t* region = cairo_region_create();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < width;) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) != 0) ++x;
+      const cairo_rectangle_int_t run{start, y, x - start, 1};
+      if (run.width > 0) cairo_region_union_rectangle(region, &run);
+    }
+  }
+  return region;
+}
+
+// Without a compositor the window has no alpha: the picture is blended once over what
+// the screen shows behind it (the splash is not repainted while it is up). Takes the picture.
+cairo_surface_t* OverWhatIsBehind(cairo_surface_t* picture, int left, int top) {
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  cairo_surface_t* blended = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(blended);
+  if (GdkPixbuf* behind = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), left, top, width, height)) {
+    gdk_cairo_set_source_pixbuf(cr, behind, 0, 0);
+    cairo_paint(cr);
+    g_object_unref(behind);
+  }
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(picture);
+  return blended;
+}
+
 GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width, int height) {
   gtk_widget_set_size_request(child, width, height);
   gtk_layout_put(GTK_LAYOUT(layout), child, left, top);
@@ -85,7 +127,6 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
                            auto* window = static_cast<GtkMainWindow*>(self);
                            if (window->radius_ <= 0) return;
                            ShapeWindow(widget, window->radius_);
-                           ShapeWindow(window->pnlWeb_, window->radius_);
                          }),
                          this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -102,6 +143,10 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
   gtk_container_add(GTK_CONTAINER(window_), client_);
 
   pnlWeb_ = Put(client_, gtk_event_box_new(), 1, 1, 216, 88);
+  // The panel's rounded corners: once the page has drawn, the window's own background
+  // is painted again outside them. (Neither a shape on the panel's GDK window nor a clip
+  // before the page draws keeps the web view out of the corners.)
+  g_signal_connect_after(pnlWeb_, "draw", G_CALLBACK(PaintPanelCorners), this);
 
   pnlStart_ = Put(client_, gtk_layout_new(nullptr, nullptr), 0, 0, kClientWidth, kClientHeight);
   gtk_style_context_add_class(gtk_widget_get_style_context(pnlStart_), "vexlo-start");
@@ -124,6 +169,27 @@ GtkMainWindow::~GtkMainWindow() {
   SetMouseHook(false);
   if (window_) gtk_widget_destroy(window_);
   g_object_unref(colour_);
+}
+
+gboolean GtkMainWindow::PaintPanelCorners(GtkWidget* panel, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  if (self->radius_ <= 0) return FALSE;
+  const int width = gtk_widget_get_allocated_width(panel), height = gtk_widget_get_allocated_height(panel);
+  const cairo_rectangle_int_t whole{0, 0, width, height};
+  cairo_region_t* corners = cairo_region_create_rectangle(&whole);
+  cairo_region_t* inside = RoundRectRegion(width, height, self->radius_);
+  cairo_region_subtract(corners, inside);
+  cairo_region_destroy(inside);
+  int left = 0, top = 0;
+  gtk_widget_translate_coordinates(panel, self->window_, 0, 0, &left, &top);
+  cairo_save(cr);
+  gdk_cairo_region(cr, corners);
+  cairo_clip(cr);
+  gtk_render_background(gtk_widget_get_style_context(self->window_), cr, -left, -top,
+                        gtk_widget_get_allocated_width(self->window_), gtk_widget_get_allocated_height(self->window_));
+  cairo_restore(cr);
+  cairo_region_destroy(corners);
+  return FALSE;
 }
 
 gboolean GtkMainWindow::DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer) {
@@ -178,12 +244,31 @@ void GtkMainWindow::ShowWindow() {
     gtk_widget_realize(window_);
     return;
   }
+  const bool wasHidden = hidden_;
+  hidden_ = false;
+  if (minimized_) {
+    minimized_ = false;  // brought back by the host, not restored by the user
+    gtk_window_deiconify(GTK_WINDOW(window_));
+  }
   gtk_widget_show_all(window_);
+  // Back at the place it had; the move is what X11 may have forgotten.
+  if (wasHidden) gtk_window_move(GTK_WINDOW(window_), known_.left, known_.top);
 }
 
-void GtkMainWindow::HideWindow() { gtk_widget_hide(window_); }
+void GtkMainWindow::HideWindow() {
+  hidden_ = true;
+  gtk_widget_hide(window_);
+}
+
+void GtkMainWindow::MinimizeToTaskbar() {
+  g_debug("no tray can show the icon: the window goes to the taskbar");
+  minimized_ = true;
+  gtk_window_iconify(GTK_WINDOW(window_));
+}
 
 void GtkMainWindow::RestoreWindow() {
+  hidden_ = false;
+  minimized_ = false;
   gtk_widget_show(window_);
   // A window in the front again at the place it had; the move is what X11 may have forgotten.
   gtk_window_move(GTK_WINDOW(window_), known_.left, known_.top);
@@ -214,6 +299,12 @@ platform::FailureAnswer GtkMainWindow::AskRetryOrCancel(const std::u16string& te
   GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), ToUtf8(caption).c_str());
+  // GTK 3 message boxes draw no icon of their own; the box gets the theme's warning sign.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(icon);
   // The message names its buttons 重试 and 取消; they carry exactly those words.
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), "重试(_R)", GTK_RESPONSE_OK, "取消", GTK_RESPONSE_CANCEL, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
@@ -231,20 +322,42 @@ void GtkMainWindow::WaitUntil(Done done, int milliseconds) {
 }
 
 void GtkMainWindow::SetBounds(const platform::Rect& bounds) {
-  requested_ = bounds;
-  known_ = bounds;
-  settleUntil_ = g_get_monotonic_time() + 700 * 1000;
   // X11 has no empty windows: an empty rectangle becomes one pixel.
   g_debug("bounds %d,%d %dx%d", bounds.left, bounds.top, bounds.width, bounds.height);
   const int width = std::max(1, bounds.width), height = std::max(1, bounds.height);
-  gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
-  gtk_window_resize(GTK_WINDOW(window_), width, height);
-  // GTK applies the two above at its next frame, which may be long in coming while
-  // nothing paints; the X server gets the rectangle now.
-  if (GdkWindow* window = gtk_widget_get_window(window_)) {
-    gdk_window_move_resize(window, bounds.left, bounds.top, width, height);
-    gdk_display_flush(gdk_window_get_display(window));
+  // A hidden window or an unchanged rectangle gets no answer from the window manager:
+  // the request is what the window has.
+  const bool answered = gtk_widget_get_visible(window_) && !(bounds == known_);
+  const platform::Rect asked{bounds.left, bounds.top, width, height};
+  AwaitWindowManager([&] {
+    gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    // GTK applies the two above at its next frame, which may be long in coming while
+    // nothing paints; the X server gets the rectangle now.
+    if (GdkWindow* window = gtk_widget_get_window(window_)) {
+      gdk_window_move_resize(window, bounds.left, bounds.top, width, height);
+      gdk_display_flush(gdk_window_get_display(window));
+    }
+  }, [&] { return known_ == asked; }, [] { return true; }, answered);
+  if (!answered || configures_ == 0) known_ = bounds;
+  g_debug("bounds applied %d,%d %dx%d", known_.left, known_.top, known_.width, known_.height);
+}
+
+template <typename Request, typename Expected, typename Settled>
+void GtkMainWindow::AwaitWindowManager(Request request, Expected expected, Settled settled, bool answered) {
+  // What X11 reports meanwhile is the answer to this request, not a move by the user.
+  absorbing_ = true;
+  configures_ = 0;
+  request();
+  if (answered) {
+    // Done once the answer is as expected, or once the window manager has answered
+    // and said no more for a moment (it may place the window elsewhere).
+    WaitUntil([&] {
+      if (configures_ == 0 || !settled()) return false;
+      return expected() || g_get_monotonic_time() - lastConfigure_ > kQuietMicroseconds;
+    }, kAnswerMilliseconds);
   }
+  absorbing_ = false;
 }
 
 gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
@@ -253,34 +366,39 @@ gboolean GtkMainWindow::OnConfigure(GtkWidget* widget, GdkEventConfigure* event,
   gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
   const platform::Rect actual{left, top, event->width, event->height};
   g_debug("configure %d,%d %dx%d", left, top, event->width, event->height);
+  ++self->configures_;
+  self->lastConfigure_ = g_get_monotonic_time();
   if (actual == self->known_) return FALSE;
-  const bool settling = g_get_monotonic_time() < self->settleUntil_;
-  if (actual == self->requested_ || settling) {
-    if (actual == self->requested_) self->settleUntil_ = 0;
-    return FALSE;  // the core's own change, on its way
-  }
   const platform::Rect before = self->known_;
   self->known_ = actual;
+  if (self->absorbing_) return FALSE;  // the answer to the host's own request
   if (actual.left != before.left || actual.top != before.top) self->events_.moved(actual.left, actual.top);
   if (actual.width != before.width || actual.height != before.height) self->events_.resized();
   return FALSE;
 }
 
-gboolean GtkMainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-  static_cast<GtkMainWindow*>(self)->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+gboolean GtkMainWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<GtkMainWindow*>(data);
+  self->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (self->minimized_ && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && !iconified) {
+    self->minimized_ = false;
+    g_debug("restored from the taskbar");
+    self->events_.restoredFromTaskbar();
+  }
   return FALSE;
 }
 
 void GtkMainWindow::Maximize() {
-  gtk_window_maximize(GTK_WINDOW(window_));
-  WaitUntil([this] { return maximized_; }, 1500);
+  AwaitWindowManager([this] { gtk_window_maximize(GTK_WINDOW(window_)); }, [this] { return maximized_; },
+                     [this] { return maximized_; }, gtk_widget_get_visible(window_) && !maximized_);
 }
 
 void GtkMainWindow::Unmaximize() {
-  gtk_window_unmaximize(GTK_WINDOW(window_));
-  // The window manager restores its own idea of the size first; wait for it, so
-  // that the rectangle set next is the last word.
-  WaitUntil([this] { return !maximized_; }, 1500);
+  // The window manager restores its own idea of the rectangle first; that is taken
+  // in without being recorded, so that the rectangle the core sets next is the last word.
+  AwaitWindowManager([this] { gtk_window_unmaximize(GTK_WINDOW(window_)); }, [] { return false; },
+                     [this] { return !maximized_; }, gtk_widget_get_visible(window_) && maximized_);
 }
 
 void GtkMainWindow::SetKeepAbove(bool above) { gtk_window_set_keep_above(GTK_WINDOW(window_), above); }
@@ -291,26 +409,17 @@ void GtkMainWindow::SetBrowserPanelBounds(const platform::Rect& bounds) {
   if (GtkWidget* browser = gtk_bin_get_child(GTK_BIN(pnlWeb_))) {
     gtk_widget_set_size_request(browser, std::max(1, bounds.width), std::max(1, bounds.height));
   }
-  if (radius_ > 0) {
-    // The panel's shape follows its new size once it has been laid out.
-    g_idle_add(+[](gpointer self) -> gboolean {
-      auto* window = static_cast<GtkMainWindow*>(self);
-      if (window->window_) ShapeWindow(window->pnlWeb_, window->radius_);
-      return G_SOURCE_REMOVE;
-    }, this);
-  }
 }
 
 void GtkMainWindow::SetCornerShape(int radius) {
   radius_ = radius;
   gtk_widget_realize(window_);
-  gtk_widget_realize(pnlWeb_);
-  // Shaped from the sizes asked for, not the ones X11 will report later.
+  gtk_widget_queue_draw(pnlWeb_);
+  // Shaped from the window's size as X11 reported it.
   GdkWindow* window = gtk_widget_get_window(window_);
   cairo_region_t* region = RoundRectRegion(std::max(1, known_.width), std::max(1, known_.height), radius);
   gdk_window_shape_combine_region(window, region, 0, 0);
   cairo_region_destroy(region);
-  ShapeWindow(pnlWeb_, radius);
   gdk_display_flush(gdk_window_get_display(window));
 }
 
@@ -433,6 +542,13 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
   cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
   g_object_unref(pixbuf);
 
+  // Centred in the work area, the remainder of the halving dropped, never above or
+  // left of it.
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+  const int left = std::max(work.x, work.x + (work.width - width) / 2);
+  const int top = std::max(work.y, work.y + (work.height - height) / 2);
+
   splash_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(splash_), "Vexlo splash");
   gtk_window_set_decorated(GTK_WINDOW(splash_), FALSE);
@@ -442,7 +558,14 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
   gtk_widget_set_app_paintable(splash_, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(splash_);
   const bool composited = gdk_screen_is_composited(screen) && gdk_screen_get_rgba_visual(screen);
-  if (composited) gtk_widget_set_visual(splash_, gdk_screen_get_rgba_visual(screen));
+  cairo_region_t* shape = nullptr;
+  if (composited) {
+    gtk_widget_set_visual(splash_, gdk_screen_get_rgba_visual(screen));
+  } else {
+    // Cut away only what is fully transparent; the half-transparent edge is blended.
+    shape = VisibleRegion(surface);
+    surface = OverWhatIsBehind(surface, left, top);
+  }
   g_signal_connect_data(splash_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer image) -> gboolean {
                           // The picture replaces the window's pixels, alpha included.
                           cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -453,17 +576,9 @@ void GtkMainWindow::ShowSplash(std::u16string_view picture) {
                         surface, +[](gpointer image, GClosure*) { cairo_surface_destroy(static_cast<cairo_surface_t*>(image)); },
                         GConnectFlags(0));
 
-  // Centred in the work area, the remainder of the halving dropped, never above or
-  // left of it.
-  GdkRectangle work{};
-  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
-  const int left = std::max(work.x, work.x + (work.width - width) / 2);
-  const int top = std::max(work.y, work.y + (work.height - height) / 2);
   gtk_window_move(GTK_WINDOW(splash_), left, top);
   gtk_widget_realize(splash_);
-  if (!composited) {
-    // Without a compositor, the transparent parts are cut away.
-    cairo_region_t* shape = gdk_cairo_region_create_from_surface(surface);
+  if (shape) {
     gdk_window_shape_combine_region(gtk_widget_get_window(splash_), shape, 0, 0);
     cairo_region_destroy(shape);
   }

@@ -6,10 +6,12 @@
 // bounded, for the window manager), keep-above, rounded corners as X11 shapes, the
 // window colour (system colours from the GTK theme), the resize frame, the mouse
 // drag of the move verb, a window that takes no focus until asked, and the
-// pass-through mouse observer, the splash (per-pixel alpha with a compositor, a shape
-// from the picture's alpha without one).
-// Cannot: report moves and resizes at once (X11 reports them late): the core records
-// what it sets itself, and only changes it did not ask for are reported.
+// pass-through mouse observer, the splash (per-pixel alpha with a compositor; without
+// one, blended once over a capture of what is behind it and shaped where the picture
+// is not fully transparent).
+// Geometry: X11 carries out moves and resizes late, after the window manager has had
+// its say; a change the host asks for waits (bounded) for that answer, and Bounds is
+// what X11 reported. Changes the host did not ask for are reported as events.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -28,6 +30,7 @@ class GtkMainWindow : public platform::MainWindowView {
     std::function<void()> shown;               // the window became visible
     std::function<void(int, int)> moved;       // moved without the core asking
     std::function<void()> resized;             // resized without the core asking
+    std::function<void()> restoredFromTaskbar; // the user restored it after MinimizeToTaskbar
   };
   explicit GtkMainWindow(Events events);
   ~GtkMainWindow() override;
@@ -44,6 +47,7 @@ class GtkMainWindow : public platform::MainWindowView {
   void ShowWindow() override;
   void HideWindow() override;
   void RestoreWindow() override;
+  void MinimizeToTaskbar() override;
   void SetProgressCaption(const std::u16string& caption) override;
   void FreeStartPanel() override;
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override;
@@ -72,18 +76,28 @@ class GtkMainWindow : public platform::MainWindowView {
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
+  // After the page has drawn: the window's background outside the panel's rounded corners.
+  static gboolean PaintPanelCorners(GtkWidget* panel, cairo_t* cr, gpointer self);
   static gboolean DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointer);
   // Runs the main loop until done() holds or the time is up.
   template <typename Done>
   void WaitUntil(Done done, int milliseconds);
+  // Makes a request of the window manager and, when an answer is due, waits (bounded)
+  // until it has reported, settled() holds, and the answer is expected() or no more
+  // reports come for a moment. What X11 reports meanwhile is the window's rectangle.
+  template <typename Request, typename Expected, typename Settled>
+  void AwaitWindowManager(Request request, Expected expected, Settled settled, bool answered);
   bool AnyButtonDown();
   guint32 ServerTime();
 
   Events events_;
   platform::Rect known_{0, 0, 667, 222};
-  platform::Rect requested_;
-  gint64 settleUntil_ = 0;  // until then, configure events on the way to requested_ are not the user's
+  int configures_ = 0;        // reports from X11 since the last request
+  gint64 lastConfigure_ = 0;  // when the last one came
+  bool absorbing_ = false;    // while waiting for the answer to the host's own request
   bool maximized_ = false;
+  bool hidden_ = false;     // by HideWindow
+  bool minimized_ = false;  // by MinimizeToTaskbar, until it is restored
   bool resizable_ = false;
   bool nonActivating_ = false;
   bool mouseHook_ = false;

@@ -18,6 +18,7 @@
 #include "platform/linux/office/uno_spreadsheets.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
+#include "platform/linux/webkit_new_windows.h"
 #include "platform/linux/webkit_web_cache.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/x11_desktop.h"
@@ -54,7 +55,8 @@ int Run(int argc, char** argv) {
   std::unique_ptr<TFmMain> fmMain;
 
   GtkMainWindow window({[&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); },
-                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); }});
+                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); },
+                        [&] { fmMain->RestoredFromTaskbar(); }});
   BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
     return fmMain->PageCall(method, std::move(args));
   });
@@ -80,6 +82,7 @@ int Run(int argc, char** argv) {
   GtkFileDialogs dialogs(window.Window());
   CurlDownloader downloader;
   GioShell shell;
+  WebKitNewWindows newWindows(browser.View(), service.Origin(), shell);
   X11Desktop desktop(GTK_WIDGET(window.Window()));
   X11HotKeys hotKeys([&](int32_t modifiers, int32_t key) { fmMain->HotKeyPressed(modifiers, key); });
   XdgAutostart autostart;

@@ -36,6 +36,7 @@ class SniTray : public platform::Tray {
 
   void AddIcon(Events events) override;
   void RemoveIcon() override;
+  bool CanShowIcon() override { return state_ == State::kShown; }
   State state() const { return state_; }
 
  private:

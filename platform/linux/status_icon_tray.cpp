@@ -1,11 +1,22 @@
 #include "platform/linux/status_icon_tray.h"
 
+#include <gdk/gdkx.h>
+
+#include <string>
+
 #include "platform/linux/tray_parts.h"
 
 namespace vexlo::linux_backend {
 
 // GtkStatusIcon is deprecated in GTK3 but the only XEmbed tray icon GTK has.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+bool StatusIconTray::CanShowIcon() {
+  GdkScreen* screen = gdk_screen_get_default();
+  Display* display = GDK_SCREEN_XDISPLAY(screen);
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(GDK_SCREEN_XNUMBER(screen));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
 
 StatusIconTray::~StatusIconTray() {
   RemoveIcon();

@@ -17,6 +17,8 @@ class StatusIconTray : public platform::Tray {
   ~StatusIconTray() override;
   void AddIcon(Events events) override;
   void RemoveIcon() override;
+  // Whether a freedesktop system tray runs on the screen.
+  bool CanShowIcon() override;
   // Hides or shows the icon while it is added; before AddIcon, how it starts.
   void SetVisible(bool visible);
 

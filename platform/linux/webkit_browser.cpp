@@ -1,13 +1,30 @@
 #include "platform/linux/webkit_browser.h"
 
+#include <string_view>
+
 #include "platform/linux/xdg_folders.h"
 
 namespace vexlo::linux_backend {
 namespace {
 
-// The page shows no scroll bars, as the service's pages are laid out for the window.
-constexpr const char* kNoScrollBars =
-    "html, body { overflow: hidden !important; } ::-webkit-scrollbar { display: none !important; }";
+// The top document shows no scroll bars of its own, as the service's pages are laid
+// out for the window. Its elements and frames keep theirs, and the page may undo this
+// (a user style sheet's rules without !important yield to the page's).
+constexpr const char* kNoScrollBars = "html, body { overflow: hidden; } html::-webkit-scrollbar { display: none; }";
+
+// A page hidden in the tray keeps polling at the rate it asked for.
+void KeepTimersAtFullSpeed(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const std::string_view name = webkit_feature_get_identifier(feature);
+    if (name == "HiddenPageDOMTimerThrottling" || name == "HiddenPageDOMTimerThrottlingAutoIncreases" ||
+        name == "PageVisibilityBasedProcessSuppression") {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+  webkit_feature_list_unref(features);
+}
 
 }  // namespace
 
@@ -28,7 +45,7 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
   webkit_web_context_add_path_to_sandbox(context, extensionFolder.c_str(), TRUE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
   webkit_user_content_manager_add_style_sheet(content, sheet);
   webkit_user_style_sheet_unref(sheet);
@@ -40,6 +57,10 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  KeepTimersAtFullSpeed(settings);
+  // The page opens its windows from script as well as from clicks; where they go is
+  // decided by the new-window handler.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);

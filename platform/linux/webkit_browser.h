@@ -1,8 +1,9 @@
 // The browser control on WebKitGTK: one web view, the web-process extension that
 // gives the service's documents window.external, and the page's load events.
 //
-// Implements: navigation, reload, progress and document-complete events, calls into
-// the page over the bridge, no scroll bars, certificate errors as load failures.
+// Implements: navigation, reload, progress and document-complete events (of the main
+// frame's whole load), calls into the page over the bridge, no scroll bars of the top
+// document, timers at full speed while hidden, certificate errors as load failures.
 // Cannot: a 3-D border (WebKit draws none anyway).
 #pragma once
 

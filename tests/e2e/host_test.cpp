@@ -1,5 +1,6 @@
 // The real program on a virtual display, against test pages served on loopback.
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/x11_window.h"
 
 namespace vexlo {
 namespace {
@@ -63,6 +64,24 @@ TEST_F(Host, CancelInTheFailureBoxEndsTheProgram) {
   const auto exitStatus = WaitForExit();
   ASSERT_TRUE(exitStatus) << "Cancel did not end the program";
   EXPECT_EQ(*exitStatus, 0);
+}
+
+TEST_F(Host, TheFailureBoxShowsTheThemesWarningSign) {
+  testing::X11Display x11;
+  ASSERT_TRUE(x11);
+  Start(FreePort());
+  const std::string box = WaitForFailureBox();
+  ASSERT_FALSE(box.empty()) << "no failure box";
+  std::this_thread::sleep_for(500ms);  // painted
+  // The theme's sign is orange and yellow; the rest of the box is grey, white, black and blue.
+  size_t warm = 0;
+  for (unsigned long pixel : x11.Pixels(std::stoul(box))) {
+    const unsigned red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    if (red >= 0xD0 && green >= 0x60 && green <= 0xE0 && blue <= 0x90) ++warm;
+  }
+  EXPECT_GE(warm, 100u) << "no warning sign in the box";
+  Shell("xdotool windowactivate --sync " + box + " key Escape");
+  EXPECT_TRUE(WaitForExit());
 }
 
 TEST_F(Host, APlainHttpServiceElsewhereIsRefused) {

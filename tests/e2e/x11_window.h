@@ -54,6 +54,56 @@ class X11Display {
     return false;
   }
 
+  // The window manager's frame around the window: left, right, top, bottom (none when undecorated).
+  std::vector<long> FrameExtents(Window window) {
+    std::vector<long> extents;
+    for (Window item : WindowList(window, "_NET_FRAME_EXTENTS", XA_CARDINAL)) extents.push_back(static_cast<long>(item));
+    return extents;
+  }
+
+  // A plain window of one colour below the others, as a known background; it goes with the connection.
+  Window Backdrop(const X11Rect& r, unsigned long colour) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour;
+    const Window window = XCreateWindow(display_, DefaultRootWindow(display_), r.left, r.top, r.width, r.height, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                        &attributes);
+    XMapWindow(display_, window);
+    XLowerWindow(display_, window);
+    XSync(display_, False);
+    return window;
+  }
+
+  bool Viewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+
+  // The colour (0xRRGGBB) the screen shows at the point, relative to the window.
+  unsigned long Pixel(Window window, int x, int y) {
+    X11Rect at = Geometry(window);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.left + x, at.top + y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  // The colours (0xRRGGBB) the screen shows over the whole window.
+  std::vector<unsigned long> Pixels(Window window) {
+    const X11Rect at = Geometry(window);
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.left, at.top, at.width, at.height, AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < at.height; ++y) {
+      for (int x = 0; x < at.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
   // Whether the point (relative to the window) lies inside its bounding shape.
   bool InsideShape(Window window, int x, int y) {
     int count = 0, ordering = 0;

@@ -40,6 +40,8 @@ struct FakeTray : platform::Tray {
     events = std::move(e);
   }
   void RemoveIcon() override { ++removes; }
+  bool canShow = true;  // whether the desktop has a tray
+  bool CanShowIcon() override { return canShow; }
 };
 
 struct FakeWebCache : platform::WebCache {

@@ -40,14 +40,22 @@ struct FakeMainWindowView : platform::MainWindowView {
   platform::ScreenMetrics Screen() override { return screen; }
   void MoveTo(int left, int top) override { position = {left, top}; }
   void LimitHeight(int height) override { maxHeight = height; }
-  void ShowWindow() override {}
+  int shows = 0;
+  void ShowWindow() override {
+    ++shows;
+    hidden = false;
+    minimized = false;
+  }
   bool hidden = false;
   int restores = 0;
   void HideWindow() override { hidden = true; }
   void RestoreWindow() override {
     hidden = false;
+    minimized = false;
     ++restores;
   }
+  bool minimized = false;
+  void MinimizeToTaskbar() override { minimized = true; }
   void SetProgressCaption(const std::u16string& caption) override { progress = caption; }
   void FreeStartPanel() override { startPanel = false; }
   platform::FailureAnswer AskRetryOrCancel(const std::u16string& text, const std::u16string& caption) override {
@@ -69,8 +77,10 @@ struct FakeMainWindowView : platform::MainWindowView {
   bool outOfSight = false;
   void KeepOutOfSight(bool away) override { outOfSight = away; }
   platform::Rect Bounds() override { return bounds; }
+  // Stands in for a window manager that changes the rectangle asked for.
+  std::function<platform::Rect(const platform::Rect&)> windowManager;
   void SetBounds(const platform::Rect& r) override {
-    bounds = r;
+    bounds = windowManager ? windowManager(r) : r;
     boundsSet.push_back(r);
     log.push_back("bounds");
   }

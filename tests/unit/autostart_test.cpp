@@ -173,6 +173,20 @@ TEST_F(TrayIcon, NotifyHidesToOneIconAndAClickRestores) {
   EXPECT_EQ(view.restores, 3);
 }
 
+TEST_F(TrayIcon, WithoutATrayNotifyMinimizesToTheTaskbarAndRestoringThereActsLikeAClick) {
+  tray.canShow = false;
+  Form(u"normal");
+  Form(u"min");
+  Form(u"notify");
+  EXPECT_TRUE(view.minimized);
+  EXPECT_FALSE(view.hidden);
+  EXPECT_EQ(tray.adds, 1);  // a tray that comes later shows it
+  fmMain.RestoredFromTaskbar();
+  EXPECT_EQ(view.restores, 1);
+  EXPECT_FALSE(view.minimized);
+  EXPECT_EQ(fmMain.Offset()->DisplayMode, TDisplayMode::normal);  // from min, by WasSmall
+}
+
 TEST_F(TrayIcon, ExitClosesThroughTheNormalClose) {
   Form(u"notify");
   tray.events.closeItem();

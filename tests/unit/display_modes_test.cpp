@@ -2,8 +2,11 @@
 // against a fake window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/cpu_id.h"
 #include "services/registry_store.h"
+#include "services/text.h"
 #include "tests/fakes/fake_host.h"
 #include "tests/fakes/fake_page.h"
 #include "tests/support/print_variant.h"
@@ -141,6 +144,47 @@ TEST_F(DisplayModes, MovesAndResizesAreRecordedIntoTheCurrentMode) {
   EXPECT_EQ(O().MinLeft, 1200);
   Form(u"normal");
   EXPECT_EQ(view.bounds, (Rect{283, 84, 800, 600}));
+}
+
+TEST_F(DisplayModes, TheRecordIsTheRectangleTheWindowGotNotTheOneAskedFor) {
+  Load();
+  // A window manager that keeps the window on the 1366 x 768 screen.
+  view.windowManager = [](Rect r) {
+    r.top = std::max(0, r.top);
+    r.height = std::min(r.height, 768 - r.top);
+    return r;
+  };
+  EXPECT_EQ(Set(u"bounds", Variant(u"10,-10,400,1500")), Variant(true));
+  EXPECT_EQ(Set(u"bounds", Variant(u"")), Variant(u"10,0,400,768"));
+  EXPECT_EQ((Rect{O().SmallLeft, O().SmallTop, O().SmallWidth, O().SmallHeight}), (Rect{10, 0, 400, 768}));
+  EXPECT_EQ(view.panel, (Rect{2, 2, 396, 764}));
+  Form(u"normal");
+  Form(u"small");
+  EXPECT_EQ(view.boundsSet.back(), (Rect{10, 0, 400, 768}));
+}
+
+TEST_F(DisplayModes, TheBrowserPanelLiesInsideTheResizeFrame) {
+  Load();
+  EXPECT_EQ(view.panel, (Rect{2, 2, 316, 556}));
+  Form(u"resize");
+  EXPECT_EQ(view.panel, (Rect{2, 2, 314, 554}));  // a 1-pixel frame on every side
+  Form(u"normal");
+  EXPECT_EQ(view.panel, (Rect{2, 2, 794, 594}));
+  Form(u"unresize");
+  EXPECT_EQ(view.panel, (Rect{2, 2, 796, 596}));
+}
+
+TEST_F(DisplayModes, PinAndUnpinBringAHiddenWindowBack) {
+  Load();
+  for (auto verb : {u"pin", u"unpin"}) {
+    Form(u"notify");
+    ASSERT_TRUE(view.hidden);
+    Form(verb);
+    EXPECT_FALSE(view.hidden) << ToUtf8(verb);
+  }
+  const int shows = view.shows;
+  Form(u"unpin");  // already unpinned: nothing happens
+  EXPECT_EQ(view.shows, shows);
 }
 
 TEST_F(DisplayModes, PinningIsIndependentOfTheMode) {

@@ -270,10 +270,11 @@ JSCClassVTable kExternalVTable = {GetProperty, nullptr, HasProperty, nullptr, En
                                         nullptr,     nullptr, nullptr,     nullptr};
 
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  // Windows the page opens share this process; only the main window's page is the service's.
+  if (page != g_extension.page) return;
   const bool trusted = IsTrustedUri(webkit_frame_get_uri(frame));
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   if (webkit_frame_is_main_frame(frame)) {
-    g_extension.page = page;
     g_clear_object(&g_extension.mainContext);
     if (trusted) {
       g_extension.mainContext = JSC_CONTEXT(g_object_ref(context));
@@ -330,7 +331,10 @@ int ConnectTo(const char* path) {
   return fd;
 }
 
-void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) { g_extension.page = page; }
+// The first page of the process is the main window's; later ones are windows it opened.
+void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  if (g_extension.page == nullptr) g_extension.page = page;
+}
 
 }  // namespace
 
