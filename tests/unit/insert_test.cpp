@@ -212,8 +212,11 @@ TEST_F(Insert, CalcGetsARowAboveFilledCellByCellAndItsSettleTimes) {
   Set(u"target", u"1,spreadsheet,x");
   Set(u"mode", u"line");
   const auto& calc = InsertProfileFor({u"libreoffice-calc"});
-  const std::string key = "keys " + std::to_string(calc.keySettleMs);
-  const Log paste = {"Ctrl+", "V+", "V-", "Ctrl-", "wait " + std::to_string(calc.pasteSettleMs), key};
+  const auto waited = [](const std::string& what, int settleMs) {
+    return settleMs ? what + " " + std::to_string(settleMs) : what;
+  };
+  const std::string key = waited("keys", calc.keySettleMs);
+  const Log paste = {"Ctrl+", "V+", "V-", "Ctrl-", waited("wait", calc.pasteSettleMs), key};
   EXPECT_EQ(InsertText(u"x,,z"), Variant(true));
   EXPECT_EQ(Sent(true), Join({{"Esc+", "Esc-", key, "Shift+", "Space+", "Space-", "Shift-", key, "Ctrl+", "Add+",
                                "Add-", "Ctrl-", key, "Home+", "Home-", key, "clip x"},
