@@ -37,9 +37,15 @@ TEST_F(Limits, HugeNumbersAnswerAsFastAsOrdinaryOnes) {
   auto report = WaitForReport("huge", 30s);
   ASSERT_TRUE(report) << "the page never reported: the host is still busy with the numbers";
   EXPECT_EQ((*report)["set"], "true");
-  EXPECT_EQ((*report)["bounds"], "0,0,32767,32767");
-  const std::string normal = (*report)["normal"];
-  EXPECT_TRUE(normal.ends_with(",32767,32767")) << normal;
+  // What the window got: X11 holds the width, the window manager fits the rest to the screen.
+  for (const char* key : {"bounds", "normal"}) {
+    std::istringstream in((*report)[key]);
+    std::vector<long> numbers;
+    for (std::string number; std::getline(in, number, ',');) numbers.push_back(std::stol(number));
+    ASSERT_EQ(numbers.size(), 4u) << key;
+    for (long n : numbers) EXPECT_TRUE(n >= -32768 && n <= 32767) << key << ": " << (*report)[key];
+    EXPECT_EQ(numbers[2], 32767) << key << ": " << (*report)[key];
+  }
 }
 
 }  // namespace
