@@ -31,6 +31,21 @@ class HostWindow : public HostFixture {
     }
     return !x11_.InsideShape(window, 0, 0);
   }
+  // The screen, its work area, and the small and normal rectangles the test pages' settings give.
+  struct ScreenRects {
+    GdkRectangle screen, work;
+    X11Rect small, normal;
+  };
+  static ScreenRects Screen() {
+    gdk_init(nullptr, nullptr);
+    GdkRectangle screen{}, work{};
+    gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
+    const X11Rect small{screen.width - 320, static_cast<int>(std::nearbyint((work.height - 560) / 2.0)), 320, 560};
+    const X11Rect normal{static_cast<int>(std::nearbyint((screen.width - 800) / 2.0)),
+                         static_cast<int>(std::nearbyint((screen.height - 600) / 2.0)), 800, 600};
+    return {screen, work, small, normal};
+  }
   // The report of a step, then the window's state is checked, then the page may go on.
   void Step(const std::string& name) {
     ASSERT_TRUE(WaitForReport(name)) << "no step " << name;
@@ -42,13 +57,7 @@ class HostWindow : public HostFixture {
 
 TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
   ASSERT_TRUE(x11_);
-  gdk_init(nullptr, nullptr);
-  GdkRectangle screen{}, work{};
-  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
-  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
-  const X11Rect small{screen.width - 320, static_cast<int>(std::nearbyint((work.height - 560) / 2.0)), 320, 560};
-  const X11Rect normal{static_cast<int>(std::nearbyint((screen.width - 800) / 2.0)),
-                       static_cast<int>(std::nearbyint((screen.height - 600) / 2.0)), 800, 600};
+  const auto [screen, work, small, normal] = Screen();
   const X11Rect min{screen.width - 80, 150, 60, 200};
 
   Start(Serve("modes"));
@@ -174,13 +183,7 @@ std::string BoundsText(const testing::X11Rect& r) {
 
 TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
   ASSERT_TRUE(x11_);
-  gdk_init(nullptr, nullptr);
-  GdkRectangle screen{}, work{};
-  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
-  gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()), &work);
-  const X11Rect small{screen.width - 320, static_cast<int>(std::nearbyint((work.height - 560) / 2.0)), 320, 560};
-  const X11Rect normal{static_cast<int>(std::nearbyint((screen.width - 800) / 2.0)),
-                       static_cast<int>(std::nearbyint((screen.height - 600) / 2.0)), 800, 600};
+  const auto [screen, work, small, normal] = Screen();
   const X11Rect maximized{work.x, work.y, work.width, work.height};
   auto read = [&](const std::string& name) {
     auto report = WaitForReport(name);
