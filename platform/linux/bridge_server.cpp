@@ -155,7 +155,8 @@ void BridgeServer::Handle(Connection& connection, Message message) {
     page_ = &connection;
   } else if (auto* call = std::get_if<bridge::PageCall>(&message)) {
     Reply reply{call->id, false, Variant(), u""};
-    if (ToUtf8(call->origin) != trustedOrigin_ || call->method >= bridge::kMethods.size()) {
+    // The origin of the document that called, as the web process saw it at the call.
+    if (call->origin != FromUtf8(trustedOrigin_) || call->method >= bridge::kMethods.size()) {
       reply.error = u"window.external is not available to this document";
     } else {
       try {
@@ -165,9 +166,17 @@ void BridgeServer::Handle(Connection& connection, Message message) {
         reply.error = FromUtf8(error.what());
       }
     }
-    if (connection.alive) Send(connection, reply);
+    if (connection.alive) SendReply(connection, std::move(reply));
   } else if (auto* reply = std::get_if<Reply>(&message)) {
     replies_[reply->id] = std::move(*reply);
+  }
+}
+
+void BridgeServer::SendReply(Connection& connection, Reply reply) {
+  try {
+    Send(connection, reply);
+  } catch (const bridge::WireError&) {  // an answer larger than a frame can hold
+    Send(connection, Reply{reply.id, false, Variant(), u"the answer is too large for the bridge"});
   }
 }
 

@@ -40,7 +40,9 @@ class BridgeServer {
   static gboolean OnAccept(gint fd, GIOCondition, gpointer self);
   static gboolean OnReadable(gint fd, GIOCondition, gpointer connection);
   void Handle(Connection& connection, bridge::Message message);
+  // Throws bridge::WireError when the message is too large (nothing is sent then).
   void Send(Connection& connection, const bridge::Message& message);
+  void SendReply(Connection& connection, bridge::Reply reply);
   void Drop(Connection& connection);
   // Accepts and reads whatever the web processes have sent and is not read yet.
   void TakePending();
