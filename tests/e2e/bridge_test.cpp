@@ -1,0 +1,53 @@
+// What crosses the bridge, and who may use it: exact texts, calls that fail before
+// they reach the host, documents of the service's origin only.
+#include "tests/e2e/host_fixture.h"
+
+namespace vexlo {
+namespace {
+
+using Bridge = HostFixture;
+
+TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
+  const std::string marker = temp_.path() + "/ran";
+  const std::string nulMarker = temp_.path() + "/nul-ran";
+  std::ofstream(reports_ + "/paths") << "marker=" << marker << "\nnulMarker=" << nulMarker << "\n";
+  Start(Serve("bridge"));
+  auto report = WaitForReport("bridge", 90s);
+  ASSERT_TRUE(report) << "the page never reported";
+
+  Report expected = {
+      {"version-nul", "undefined"},  // not the "version" verb
+      {"nul-name", "false"},         // a file name with NUL fails the write
+      {"nul-parameter", "-1"},
+      {"throw-write", "throws:boom"},
+      {"throw-write-kept", "keep"},
+      {"throw-reg", "throws:boom"},
+      {"throw-reg-kept", "same"},
+      {"throw-shell", "throws:boom"},
+      {"throw-symbol", "throws:Cannot convert a symbol to a string"},
+      {"args-65", "throws:QxForm takes 1 argument, not 65"},
+      {"after-65", "2013.23"},
+      {"frame-probe.html", "service,object,true"},
+      {"frame-probe.html?sandboxed", "opaque,undefined"},
+      {"frame-probe.sandboxed.html", "opaque,undefined"},
+      {"leak-probe.html", "[yes]"},
+      {"leak-probe.html?sandboxed", "[]"},
+      {"leak-probe.sandboxed.html", "[]"},
+  };
+  for (const char* text : {"nul", "high", "low", "range", "separator", "hash-end", "only-nul", "scrambles-to-nul", "big"}) {
+    expected[std::string("reg-") + text] = "true,same";
+    expected[std::string("file-") + text] = "true,same";
+  }
+  // The data files' format scrambles up to the first NUL, and this unit becomes one.
+  expected["file-scrambles-to-nul"] = "true,differs at 1 (3 of 3 units)";
+  for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
+
+  EXPECT_FALSE(fs::exists(temp_.path() + "/data/QxVLO/nul")) << "a name cut at its NUL was written";
+  EXPECT_TRUE(fs::exists(temp_.path() + "/data/QxVLO/precious.txt"));
+  EXPECT_FALSE(fs::exists(marker)) << "a call whose argument threw ran the program";
+  EXPECT_FALSE(fs::exists(nulMarker)) << "an argument cut at its NUL ran the program";
+  EXPECT_TRUE(WaitForExit());
+}
+
+}  // namespace
+}  // namespace vexlo
