@@ -232,7 +232,7 @@ std::optional<Message> FrameReader::Next() {
   if (available < 4) return std::nullopt;
   uint32_t size = 0;
   for (int i = 0; i < 4; ++i) size |= uint32_t{static_cast<uint8_t>(buffer_[start_ + i])} << (8 * i);
-  if (size > kMaxPayload) throw WireError("frame too large");
+  if (size > maxPayload_) throw WireError("frame too large");
   if (available < 4 + size) return std::nullopt;
   Message message = Decode(std::string_view(buffer_).substr(start_ + 4, size));
   start_ += 4 + size;
