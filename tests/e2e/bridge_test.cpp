@@ -49,5 +49,13 @@ TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
   EXPECT_TRUE(WaitForExit());
 }
 
+TEST_F(Bridge, ACloseFunctionThatNeverReturnsDoesNotKeepTheProgramFromQuitting) {
+  Start(Serve("stuck"));
+  ASSERT_TRUE(WaitForReport("close-entered")) << "the page's close function never ran";
+  const auto exitStatus = WaitForExit(40s);
+  ASSERT_TRUE(exitStatus) << "the program waits for the page for good";
+  EXPECT_EQ(*exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace vexlo
