@@ -10,6 +10,7 @@
 
 #include "app/call_gate.h"
 #include "app/offset.h"
+#include "app/reload_budget.h"
 #include "bridge/qx_external.h"
 #include "platform/autostart.h"
 #include "platform/browser_view.h"
@@ -48,6 +49,9 @@ class TFmMain {
   // Browser events.
   void QXWebProgressChange();
   void QXWebDocumentComplete();
+  // The page's web process died (a crash, its memory limit): the page loads again,
+  // three times a minute at most, then the user is asked as for a network failure.
+  void QXWebProcessGone();
 
   // The window moved or changed size without the core asking (the user, the window
   // manager): WM_MOVE and the resize handler.
@@ -117,6 +121,7 @@ class TFmMain {
   bool UnregisterHotKeys();
   void CallPage(std::u16string_view function);
   void RestoreInsertSettings();
+  void AskAfterNetworkFailure();
 
   Services services_;
   std::string startPage_;
@@ -130,6 +135,7 @@ class TFmMain {
   bool trayIconAdded_ = false;
   bool closing_ = false;
   bool mouseHookInstalled_ = false;
+  ReloadBudget crashReloads_{3, std::chrono::minutes(1)};
 
   // Insert settings, restored from the store once the page has loaded.
   uint8_t insertMode_ = 0;

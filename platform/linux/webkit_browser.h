@@ -2,7 +2,8 @@
 // gives the service's documents window.external, and the page's load events.
 //
 // Implements: navigation, reload, progress and document-complete events, calls into
-// the page over the bridge, no scroll bars, certificate errors as load failures.
+// the page over the bridge, no scroll bars, certificate errors as load failures, the
+// web process's crash (or exceeded memory limit) as an event.
 // Cannot: a 3-D border (WebKit draws none anyway).
 #pragma once
 
@@ -21,6 +22,7 @@ class WebKitBrowser : public platform::BrowserView {
   struct Events {
     std::function<void()> progressChange;
     std::function<void()> documentComplete;
+    std::function<void()> webProcessGone;  // a crash or its memory limit, not a termination we asked for
   };
 
   // extensionFolder: where the web-process extension's shared library lives.
@@ -38,6 +40,7 @@ class WebKitBrowser : public platform::BrowserView {
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
   BridgeServer& bridge_;
   Events events_;

@@ -57,5 +57,26 @@ TEST_F(Bridge, ACloseFunctionThatNeverReturnsDoesNotKeepTheProgramFromQuitting) 
   EXPECT_EQ(*exitStatus, 0);
 }
 
+TEST_F(Bridge, ACrashedWebProcessIsReplacedThreeTimesAMinuteThenTheUserIsAsked) {
+  Start(Serve("crash"));
+  for (int crash = 1; crash <= 4; ++crash) {
+    auto loaded = WaitForReport("loaded");
+    ASSERT_TRUE(loaded) << "the page did not load again after crash " << crash - 1;
+    EXPECT_EQ((*loaded)["version"], "2013.23") << "the bridge is down after crash " << crash - 1;
+    fs::remove(reports_ + "/loaded");
+    // The program's own web processes, by their ids: as a crash ends them.
+    const std::string pids = Shell("pgrep -d ' ' -P " + std::to_string(host_->pid()) + " -f WebKitWebProcess");
+    ASSERT_FALSE(pids.empty()) << "no web process";
+    Shell("kill -KILL " + pids);
+  }
+  const std::string box = WaitForFailureBox();
+  ASSERT_FALSE(box.empty()) << "a fourth crash within the minute did not ask the user";
+  EXPECT_FALSE(fs::exists(reports_ + "/loaded"));
+  Shell("xdotool windowactivate --sync " + box + " key Escape");
+  const auto exitStatus = WaitForExit();
+  ASSERT_TRUE(exitStatus) << "Cancel did not end the program";
+  EXPECT_EQ(*exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace vexlo
