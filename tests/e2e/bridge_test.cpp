@@ -78,5 +78,16 @@ TEST_F(Bridge, ACrashedWebProcessIsReplacedThreeTimesAMinuteThenTheUserIsAsked) 
   EXPECT_EQ(*exitStatus, 0);
 }
 
+TEST_F(Bridge, QuitAfterComingBackFromAnotherOriginRunsTheCloseFunction) {
+  Start(Serve("back"));
+  auto back = WaitForReport("back");
+  ASSERT_TRUE(back) << "the page did not come back";
+  EXPECT_EQ((*back)["restored"], "cache") << "not the back/forward cache case";
+  EXPECT_EQ((*back)["version"], "2013.23");
+  const auto exitStatus = WaitForExit();
+  ASSERT_TRUE(exitStatus) << "quit did not end the program";
+  EXPECT_TRUE(WaitForReport("close", 1s)) << "QxClose did not run at quit";
+}
+
 }  // namespace
 }  // namespace vexlo
