@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace vexlo::linux_backend {
@@ -191,6 +192,46 @@ TEST_F(BridgeServerTest, AFullDescriptorTablePausesAcceptingInsteadOfSpinning) {
   first.Send(bridge::Hello{server.Token()});
   const auto reply = Call(first, u"http://127.0.0.1:8123");
   ASSERT_TRUE(reply) << "the waiting peer was never accepted";
+  EXPECT_TRUE(reply->ok);
+}
+
+// Frames that are cut, mangled or made up, from strangers and from a peer that said
+// its Hello: the host serves none of them, stays up and still serves the web process.
+TEST_F(BridgeServerTest, MalformedTrafficIsRefusedAndTheHostStaysUp) {
+  auto& server = Server({.helloMilliseconds = 60000, .unauthenticated = 8});
+  std::mt19937 random(13);
+  const std::string hello = bridge::EncodeFrame(bridge::Hello{server.Token()});
+  const std::string call = bridge::EncodeFrame(bridge::PageCall{
+      1, 1, u"http://127.0.0.1:8123", static_cast<uint8_t>(bridge::Method::QxReg), {Variant(u"a"), Variant(u"b")}});
+  constexpr int kTries = 1000;
+  for (int i = 0; i < kTries; ++i) {
+    std::string frame = random() % 2 ? call : hello;
+    switch (random() % 4) {
+      case 0:  // cut short
+        frame.resize(random() % frame.size());
+        break;
+      case 1:  // one byte changed
+        frame[random() % frame.size()] ^= static_cast<char>(1 + random() % 255);
+        break;
+      case 2:  // made up
+        frame = std::string(4 + random() % 64, '\0');
+        for (char& c : frame) c = static_cast<char>(random());
+        break;
+      default:  // more bytes than the frame says
+        frame += std::string(1 + random() % 16, 'x');
+    }
+    Peer peer(server);
+    if (i % 2) peer.Send(bridge::Hello{server.Token()});
+    peer.SendBytes(frame);
+    RunUntil([] { return false; }, 1ms);
+  }
+  // A changed byte can still make a well-formed call; none of the others is served.
+  EXPECT_LT(served_, kTries / 8);
+  RecordProperty("served", served_);
+  Peer webProcess(server);
+  webProcess.Send(bridge::Hello{server.Token()});
+  const auto reply = Call(webProcess, u"http://127.0.0.1:8123", 77);
+  ASSERT_TRUE(reply) << "the host no longer serves the web process";
   EXPECT_TRUE(reply->ok);
 }
 
