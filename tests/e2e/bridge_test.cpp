@@ -29,10 +29,10 @@ TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
       {"after-65", "2013.23"},
       {"frame-probe.html", "service,object,true"},
       {"frame-probe.html?sandboxed", "opaque,undefined"},
-      {"frame-probe.sandboxed.html", "opaque,undefined"},
+      {"frame-probe-policy.html", "opaque,undefined"},
       {"leak-probe.html", "[yes]"},
       {"leak-probe.html?sandboxed", "[]"},
-      {"leak-probe.sandboxed.html", "[]"},
+      {"leak-probe-policy.html", "[]"},
   };
   for (const char* text : {"nul", "high", "low", "range", "separator", "hash-end", "only-nul", "scrambles-to-nul", "big"}) {
     expected[std::string("reg-") + text] = "true,same";
@@ -46,6 +46,19 @@ TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
   EXPECT_TRUE(fs::exists(temp_.path() + "/data/QxVLO/precious.txt"));
   EXPECT_FALSE(fs::exists(marker)) << "a call whose argument threw ran the program";
   EXPECT_FALSE(fs::exists(nulMarker)) << "an argument cut at its NUL ran the program";
+  EXPECT_TRUE(WaitForExit());
+}
+
+TEST_F(Bridge, AServiceDocumentThatItsResponseSandboxesIsNotTheService) {
+  Start(Serve("sandboxed"));
+  auto top = WaitForReport("top");
+  ASSERT_TRUE(top) << "the sandboxed document did not report";
+  EXPECT_EQ((*top)["origin"], "null");
+  EXPECT_EQ((*top)["external"], "undefined");
+  // Nor does the host take it for the service's page: it cannot read its settings.
+  const std::string box = WaitForFailureBox();
+  ASSERT_FALSE(box.empty()) << "no failure box";
+  Shell("xdotool windowactivate --sync " + box + " key Escape");
   EXPECT_TRUE(WaitForExit());
 }
 
