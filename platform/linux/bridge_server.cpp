@@ -242,7 +242,8 @@ void BridgeServer::Send(Connection& connection, const Message& message) {
   const std::string frame = bridge::EncodeFrame(message);
   size_t sent = 0;
   while (sent < frame.size() && connection.alive) {
-    const ssize_t n = write(connection.fd, frame.data() + sent, frame.size() - sent);
+    // A web process that has gone must not end the host with SIGPIPE.
+    const ssize_t n = send(connection.fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += n;
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {

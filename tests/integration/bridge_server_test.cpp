@@ -46,7 +46,11 @@ class Peer {
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     fcntl(fd_, F_SETFL, O_NONBLOCK);
   }
-  ~Peer() { close(fd_); }
+  ~Peer() { Leave(); }
+  void Leave() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
 
   bool connected() const { return connected_; }
   void SendBytes(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -193,6 +197,19 @@ TEST_F(BridgeServerTest, AFullDescriptorTablePausesAcceptingInsteadOfSpinning) {
   const auto reply = Call(first, u"http://127.0.0.1:8123");
   ASSERT_TRUE(reply) << "the waiting peer was never accepted";
   EXPECT_TRUE(reply->ok);
+}
+
+TEST_F(BridgeServerTest, APeerThatLeavesBeforeItsAnswerDoesNotEndTheHost) {
+  auto& server = Server();
+  Peer leaving(server);
+  leaving.Send(bridge::Hello{server.Token()});
+  leaving.Send(bridge::PageCall{1, 1, u"http://127.0.0.1:8123", static_cast<uint8_t>(bridge::Method::QxForm),
+                                {Variant(u"x")}});
+  leaving.Leave();  // the answer finds nobody (a write there raises SIGPIPE)
+  RunUntil([&] { return served_ == 1; });
+  Peer next(server);
+  next.Send(bridge::Hello{server.Token()});
+  ASSERT_TRUE(Call(next, u"http://127.0.0.1:8123"));
 }
 
 // Frames that are cut, mangled or made up, from strangers and from a peer that said

@@ -180,7 +180,8 @@ class Channel {
     const std::string frame = EncodeFrame(message);
     size_t sent = 0;
     while (sent < frame.size()) {
-      const ssize_t n = write(fd_, frame.data() + sent, frame.size() - sent);
+      // A host that has gone must not end the web process with SIGPIPE.
+      const ssize_t n = send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) Break("the host has gone");
       sent += n;
