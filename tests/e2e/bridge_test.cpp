@@ -62,6 +62,26 @@ TEST_F(Bridge, AServiceDocumentThatItsResponseSandboxesIsNotTheService) {
   EXPECT_TRUE(WaitForExit());
 }
 
+TEST_F(Bridge, ALostConnectionIsMadeAgainAtTheNextCall) {
+  Start(Serve("reconnect"));
+  auto first = WaitForReport("first");
+  ASSERT_TRUE(first) << "the page never reported";
+  ASSERT_EQ((*first)["version"], "2013.23");
+  // The program's end of the web process's connection, shut down as a lost link would be.
+  const std::string pid = std::to_string(host_->pid());
+  const std::string fd = Shell("ss -xpH state established | grep 'bridge.sock' | grep -o 'pid=" + pid +
+                               ",fd=[0-9]*' | head -n1 | cut -d= -f3");
+  ASSERT_FALSE(fd.empty()) << "no bridge connection found";
+  Shell("gdb -p " + pid + " -batch -ex 'call (int)shutdown(" + fd + ", 2)' >/dev/null 2>&1; echo");
+  std::ofstream(reports_ + "/cut") << "now\n";
+  auto after = WaitForReport("after");
+  ASSERT_TRUE(after) << "the page did not go on";
+  EXPECT_EQ((*after)["version"], "2013.23");
+  EXPECT_EQ((*after)["loads"], "1") << "the page was loaded again instead";
+  EXPECT_TRUE(WaitForExit());
+  EXPECT_TRUE(WaitForReport("close", 1s)) << "the host cannot call the page over the new connection";
+}
+
 TEST_F(Bridge, ACloseFunctionThatNeverReturnsDoesNotKeepTheProgramFromQuitting) {
   Start(Serve("stuck"));
   ASSERT_TRUE(WaitForReport("close-entered")) << "the page's close function never ran";
