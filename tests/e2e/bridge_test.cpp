@@ -91,16 +91,30 @@ TEST_F(Bridge, ACloseFunctionThatNeverReturnsDoesNotKeepTheProgramFromQuitting) 
 }
 
 TEST_F(Bridge, ACrashedWebProcessIsReplacedThreeTimesAMinuteThenTheUserIsAsked) {
-  Start(Serve("crash"));
-  for (int crash = 1; crash <= 4; ++crash) {
-    auto loaded = WaitForReport("loaded");
-    ASSERT_TRUE(loaded) << "the page did not load again after crash " << crash - 1;
-    EXPECT_EQ((*loaded)["version"], "2013.23") << "the bridge is down after crash " << crash - 1;
-    fs::remove(reports_ + "/loaded");
-    // The program's own web processes, by their ids: as a crash ends them.
+  // The program's own web processes, by their ids: as a crash ends them.
+  auto crash = [&] {
     const std::string pids = Shell("pgrep -d ' ' -P " + std::to_string(host_->pid()) + " -f WebKitWebProcess");
     ASSERT_FALSE(pids.empty()) << "no web process";
     Shell("kill -KILL " + pids);
+  };
+  auto setMode = [&](const std::string& mode) { std::ofstream(reports_ + "/mode") << mode << "\n"; };
+  setMode("idle");
+  Start(Serve("crash"));
+  // Idle, in the middle of a 50 MB write, in the middle of a 50 MB read, idle again.
+  std::string current = "idle";
+  for (const std::string next : {"write", "read", "idle", ""}) {
+    auto loaded = WaitForReport("loaded", 60s);
+    ASSERT_TRUE(loaded) << "the page did not load again before the crash that leads to " << next;
+    EXPECT_EQ((*loaded)["version"], "2013.23") << "the bridge is down";
+    fs::remove(reports_ + "/loaded");
+    if (current != "idle") {
+      ASSERT_TRUE(WaitForReport("busy", 60s)) << "the page did not start to " << current;
+      fs::remove(reports_ + "/busy");
+      std::this_thread::sleep_for(500ms);  // well inside the page's stream of 50 MB calls
+    }
+    setMode(next);
+    crash();
+    current = next;
   }
   const std::string box = WaitForFailureBox();
   ASSERT_FALSE(box.empty()) << "a fourth crash within the minute did not ask the user";
