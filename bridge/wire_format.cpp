@@ -21,10 +21,15 @@ class Writer {
     out_ += bytes;
   }
   void Text(std::u16string_view text) {
+    if (text.size() > FrameReader::kMaxPayload / 2) throw WireError("message too large");
     U32(static_cast<uint32_t>(text.size()));
+    // Units little-endian, written in one go: texts of many megabytes cross the bridge.
+    const size_t at = out_.size();
+    out_.resize(at + 2 * text.size());
+    char* bytes = out_.data() + at;
     for (char16_t unit : text) {
-      U8(static_cast<uint8_t>(unit));
-      U8(static_cast<uint8_t>(unit >> 8));
+      *bytes++ = static_cast<char>(unit & 0xFF);
+      *bytes++ = static_cast<char>(unit >> 8);
     }
   }
   void Value(const Variant& value) {

@@ -49,6 +49,29 @@ TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
   EXPECT_TRUE(WaitForExit());
 }
 
+TEST_F(Bridge, CallsAndAnswersTooLargeForTheBridgeAreExceptionsAndTheBridgeStaysUp) {
+  // A data file whose text is more than a frame can carry (300 M units, 600 MB as UTF-16).
+  fs::create_directories(temp_.path() + "/data/QxVLO");
+  {
+    std::ofstream huge(temp_.path() + "/data/QxVLO/huge.txt", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 300; ++i) huge << block;
+  }
+  Start(Serve("limits"));
+  auto report = WaitForReport("limits", 120s);
+  fs::remove(temp_.path() + "/data/QxVLO/huge.txt");
+  ASSERT_TRUE(report) << "the page never reported";
+  const Report expected = {
+      {"answer-too-large", "throws:the answer is too large for the bridge"},
+      {"after-answer", "number:2013.23"},
+      {"argument-too-large", "throws:window.external: the arguments are too large"},
+      {"after-argument", "number:2013.23"},
+      {"stored", "string:0"},  // nothing was stored
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ((*report)[key], value) << key;
+  EXPECT_TRUE(WaitForExit());
+}
+
 TEST_F(Bridge, AServiceDocumentThatItsResponseSandboxesIsNotTheService) {
   Start(Serve("sandboxed"));
   auto top = WaitForReport("top");
