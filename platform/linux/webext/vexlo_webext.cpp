@@ -13,14 +13,11 @@
 // Script values go through JavaScriptCore's C API: its GLib API speaks NUL-terminated
 // UTF-8 only, which cuts a text at NUL and turns a lone surrogate into U+FFFD.
 #include <JavaScriptCore/JavaScript.h>
-#include <glib-unix.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <cerrno>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -30,113 +27,27 @@
 
 #include "bridge/method_table.h"
 #include "bridge/wire_format.h"
+#include "platform/linux/webext/host_channel.h"
+#include "platform/linux/webext/script_values.h"
 #include "services/text.h"
 
 namespace {
 
 using namespace vexlo;
 using namespace vexlo::bridge;
-
-class Channel;
+using namespace vexlo::webext;
 
 struct Extension {
   std::string socketPath, token;
   std::u16string trustedOrigin;
   WebKitWebPage* page = nullptr;
-  std::unique_ptr<Channel> channel;
+  std::unique_ptr<HostChannel> channel;
   // Keys of the hidden properties each document of the service gets: the origin
   // getter as it was before the page's scripts ran, and the document's external object.
   JSValueRef originKey = nullptr;
   JSValueRef externalKey = nullptr;
-  int busy = 0;  // calls and host calls in progress: the channel must outlive them
 };
 Extension g_extension;
-
-// --- Script values ---------------------------------------------------------------
-
-// Owns a JSStringRef.
-class ScriptString {
- public:
-  explicit ScriptString(JSStringRef string) : string_(string) {}
-  explicit ScriptString(std::u16string_view text)
-      : string_(JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.data()), text.size())) {}
-  explicit ScriptString(const char* utf8) : string_(JSStringCreateWithUTF8CString(utf8)) {}
-  ~ScriptString() {
-    if (string_) JSStringRelease(string_);
-  }
-  ScriptString(const ScriptString&) = delete;
-  ScriptString& operator=(const ScriptString&) = delete;
-
-  JSStringRef get() const { return string_; }
-  std::u16string Units() const {
-    return std::u16string(reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(string_)),
-                          JSStringGetLength(string_));
-  }
-
- private:
-  JSStringRef string_;
-};
-
-JSValueRef ScriptText(JSContextRef context, std::u16string_view text) {
-  return JSValueMakeString(context, ScriptString(text).get());
-}
-
-JSValueRef ScriptError(JSContextRef context, std::u16string_view message) {
-  const JSValueRef argument = ScriptText(context, message);
-  return JSObjectMakeError(context, 1, &argument, nullptr);
-}
-
-// The text form of a value, exactly; nothing when converting it threw (the exception
-// is left in *exception).
-std::optional<std::u16string> TextOf(JSContextRef context, JSValueRef value, JSValueRef* exception) {
-  JSStringRef string = JSValueToStringCopy(context, value, exception);
-  if (string == nullptr) return std::nullopt;
-  return ScriptString(string).Units();
-}
-
-std::optional<Variant> FromScript(JSContextRef context, JSValueRef value, JSValueRef* exception) {
-  switch (JSValueGetType(context, value)) {
-    case kJSTypeUndefined:
-      return Variant();
-    case kJSTypeNull:
-      return Variant::Null();
-    case kJSTypeBoolean:
-      return Variant(JSValueToBoolean(context, value));
-    case kJSTypeNumber:
-      return Variant::FromNumber(JSValueToNumber(context, value, nullptr));
-    case kJSTypeString: {
-      auto text = TextOf(context, value, exception);
-      if (!text) return std::nullopt;
-      return Variant(std::move(*text));
-    }
-    default: {
-      auto text = TextOf(context, value, exception);
-      if (!text) return std::nullopt;
-      return Variant::Object(std::move(*text));
-    }
-  }
-}
-
-JSValueRef ToScript(JSContextRef context, const Variant& value) {
-  switch (value.kind()) {
-    case Variant::Kind::Empty:
-    case Variant::Kind::ParamNotFound:
-      return JSValueMakeUndefined(context);
-    case Variant::Kind::Null:
-      return JSValueMakeNull(context);
-    case Variant::Kind::Boolean:
-      return JSValueMakeBoolean(context, value.AsBool());
-    case Variant::Kind::Int32:
-    case Variant::Kind::Double:
-    case Variant::Kind::Currency:
-      return JSValueMakeNumber(context, value.AsNumber());
-    case Variant::Kind::Text:
-      return ScriptText(context, value.AsText());
-    case Variant::Kind::Object:
-      return ScriptText(context, value.AsObjectText());
-  }
-  return JSValueMakeUndefined(context);
-}
 
 // The document's own origin as it reports it (self.origin, "null" when opaque), read
 // with the getter kept from before the page's scripts ran; nothing when the document
@@ -153,132 +64,10 @@ std::optional<std::u16string> DocumentOrigin(JSContextRef context) {
 
 bool IsServiceDocument(JSContextRef context) { return DocumentOrigin(context) == g_extension.trustedOrigin; }
 
-// --- The channel -----------------------------------------------------------------
+// --- The channel to the host -------------------------------------------------------
 
 Reply ServeHostCall(const HostCall& call);
 void SendPageReadyIfTheServiceIsShown();
-
-// The socket to the host. Blocking: while the page waits for an answer nothing else
-// of the page runs, except the host's own calls into it, which are served meanwhile.
-struct Busy {
-  Busy() { ++g_extension.busy; }
-  ~Busy() { --g_extension.busy; }
-};
-
-class Channel {
- public:
-  explicit Channel(int fd) : fd_(fd), watch_(g_unix_fd_add(fd, G_IO_IN, OnHostReadable, this)) {}
-  ~Channel() {
-    if (watch_) g_source_remove(watch_);
-    if (idle_) g_source_remove(idle_);
-    close(fd_);
-  }
-
-  bool broken() const { return broken_; }
-
-  void Send(const Message& message) {
-    const std::string frame = EncodeFrame(message);
-    size_t sent = 0;
-    while (sent < frame.size()) {
-      // A host that has gone must not end the web process with SIGPIPE.
-      const ssize_t n = send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Break("the host has gone");
-      sent += n;
-    }
-  }
-
-  Reply Call(PageCall call) {
-    const Busy busy;
-    call.id = nextId_++;
-    Send(call);
-    for (;;) {
-      while (auto message = Next()) {
-        if (auto* reply = std::get_if<Reply>(&*message); reply && reply->id == call.id) {
-          // What came with the answer is already off the socket, so the socket's watch
-          // will not fire for it: serve it once the page's script lets go.
-          if (reader_.Holding() && idle_ == 0) idle_ = g_idle_add(DrainHeld, this);
-          return std::move(*reply);
-        }
-        Handle(std::move(*message));
-      }
-      pollfd wait{fd_, POLLIN, 0};
-      if (poll(&wait, 1, -1) < 0 && errno != EINTR) Break("poll failed");
-      if (!ReadAvailable()) Break("the host has gone");
-    }
-  }
-
- private:
-  [[noreturn]] void Break(const char* why) {
-    broken_ = true;
-    throw WireError(why);
-  }
-
-  std::optional<Message> Next() {
-    try {
-      return reader_.Next();
-    } catch (const WireError&) {
-      Break("the host sent what cannot be read");
-    }
-  }
-
-  // From the main loop, when the page is not waiting on a call.
-  static gboolean OnHostReadable(gint, GIOCondition, gpointer self) {
-    auto* channel = static_cast<Channel*>(self);
-    try {
-      if (channel->ReadAvailable()) {
-        while (auto message = channel->Next()) channel->Handle(std::move(*message));
-        return G_SOURCE_CONTINUE;
-      }
-    } catch (const std::exception&) {
-    }
-    channel->broken_ = true;  // the next page call connects again
-    channel->watch_ = 0;
-    return G_SOURCE_REMOVE;
-  }
-
-  static gboolean DrainHeld(gpointer self) {
-    auto* channel = static_cast<Channel*>(self);
-    channel->idle_ = 0;
-    try {
-      while (auto message = channel->Next()) channel->Handle(std::move(*message));
-    } catch (const std::exception&) {
-    }
-    return G_SOURCE_REMOVE;
-  }
-
-  bool ReadAvailable() {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      reader_.Append(buffer, n);
-      return true;
-    }
-  }
-
-  void Handle(Message message) {
-    const Busy busy;
-    if (auto* call = std::get_if<HostCall>(&message)) {
-      g_debug("web process %d: the host calls %s", getpid(), ToUtf8(call->name).c_str());
-      Reply reply = ServeHostCall(*call);
-      try {
-        Send(reply);
-      } catch (const WireError&) {
-        if (broken_) throw;
-        Send(Reply{call->id, false, Variant(), u"the answer is too large for the bridge"});
-      }
-    }
-  }
-
-  int fd_;
-  guint watch_ = 0;
-  guint idle_ = 0;
-  bool broken_ = false;
-  FrameReader reader_;
-  uint32_t nextId_ = 1;
-};
 
 int ConnectTo(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -294,15 +83,15 @@ int ConnectTo(const std::string& path) {
 
 // The channel to the host, connected (again, with a new handshake) when there is none
 // or the last one was lost. Throws WireError when the host cannot be reached.
-Channel& Host() {
+HostChannel& Host() {
   if (g_extension.channel && !g_extension.channel->broken()) return *g_extension.channel;
   // A lost channel goes only once nothing of it is on the stack any more.
-  if (g_extension.busy > 0) throw WireError("the host has gone");
+  if (HostChannel::InUse()) throw WireError("the host has gone");
   g_extension.channel.reset();
   const int fd = ConnectTo(g_extension.socketPath);
   g_debug("web process %d: connected to the host: %s", getpid(), fd >= 0 ? "yes" : "no");
   if (fd < 0) throw WireError("the host cannot be reached");
-  auto channel = std::make_unique<Channel>(fd);
+  auto channel = std::make_unique<HostChannel>(fd, ServeHostCall);
   channel->Send(Hello{g_extension.token});
   g_extension.channel = std::move(channel);
   SendPageReadyIfTheServiceIsShown();
