@@ -123,9 +123,9 @@ TEST_F(Bridge, ACrashedWebProcessIsReplacedThreeTimesAMinuteThenTheUserIsAsked) 
   auto setMode = [&](const std::string& mode) { std::ofstream(reports_ + "/mode") << mode << "\n"; };
   setMode("idle");
   Start(Serve("crash"));
-  // Idle, in the middle of a 50 MB write, in the middle of a 50 MB read, idle again.
+  // Idle, in the middle of a 50 MB write, of a 50 MB read, of a 50 MB download.
   std::string current = "idle";
-  for (const std::string next : {"write", "read", "idle", ""}) {
+  for (const std::string next : {"write", "read", "download", ""}) {
     auto loaded = WaitForReport("loaded", 60s);
     ASSERT_TRUE(loaded) << "the page did not load again before the crash that leads to " << next;
     EXPECT_EQ((*loaded)["version"], "2013.23") << "the bridge is down";
@@ -139,7 +139,7 @@ TEST_F(Bridge, ACrashedWebProcessIsReplacedThreeTimesAMinuteThenTheUserIsAsked) 
     crash();
     current = next;
   }
-  const std::string box = WaitForFailureBox();
+  const std::string box = WaitForFailureBox();  // once the download in progress has ended
   ASSERT_FALSE(box.empty()) << "a fourth crash within the minute did not ask the user";
   EXPECT_FALSE(fs::exists(reports_ + "/loaded"));
   Shell("xdotool windowactivate --sync " + box + " key Escape");
