@@ -103,6 +103,18 @@ TEST_F(Bridge, ALostConnectionIsMadeAgainAtTheNextCall) {
   EXPECT_EQ((*after)["loads"], "1") << "the page was loaded again instead";
   EXPECT_TRUE(WaitForExit());
   EXPECT_TRUE(WaitForReport("close", 1s)) << "the host cannot call the page over the new connection";
+  // The same web process connected twice: the cut happened and was mended.
+  std::map<std::string, int> connections;
+  std::istringstream output(host_->output());
+  for (std::string line; std::getline(output, line);) {
+    const size_t at = line.find("web process ");
+    if (at != std::string::npos && line.find(": connected to the host: yes") != std::string::npos) {
+      ++connections[line.substr(at + 12, line.find(':', at) - at - 12)];
+    }
+  }
+  int most = 0;
+  for (const auto& [pid, count] : connections) most = std::max(most, count);
+  EXPECT_EQ(most, 2) << "no web process connected again";
 }
 
 TEST_F(Bridge, ACloseFunctionThatNeverReturnsDoesNotKeepTheProgramFromQuitting) {
