@@ -109,7 +109,8 @@ Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& 
 
 Variant TQXExternal::QxDownload(const std::u16string& url, const std::u16string& fileName, const Variant& dir) {
   try {
-    return Variant(local_.downloader.Download(ForTheSystem(url), ForTheSystem(ResolvePath(fileName, dir, local_.folders))));
+    const std::u16string path = ResolvePath(fileName, dir, local_.folders);
+    return Variant(local_.downloader.Download(ForTheSystem(url), ForTheSystem(path)));
   } catch (const std::exception&) {
     return Variant(false);
   }

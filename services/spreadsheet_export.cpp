@@ -100,7 +100,9 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
   // quietly name another file. Such a template cannot be copied, such a target not written.
   constexpr char16_t kNul = u'\0';
   if (sourceFile.find(kNul) != std::u16string_view::npos) return kExportTemplateCopyFailed;
-  if (target.find(kNul) != std::u16string::npos) return sourceFile.empty() ? kExportWriteFailed : kExportTemplateCopyFailed;
+  if (target.find(kNul) != std::u16string::npos) {
+    return sourceFile.empty() ? kExportWriteFailed : kExportTemplateCopyFailed;
+  }
 
   if (!sourceFile.empty()) {
     try {

@@ -33,7 +33,8 @@ TEST_F(Bridge, TextsCrossExactlyAndOnlyTheServicesOwnDocumentsGetTheBridge) {
       {"leak-probe.html?sandboxed", "[]"},
       {"leak-probe-policy.html", "[]"},
   };
-  for (const char* text : {"nul", "high", "low", "range", "separator", "hash-end", "only-nul", "scrambles-to-nul", "big"}) {
+  for (const char* text :
+       {"nul", "high", "low", "range", "separator", "hash-end", "only-nul", "scrambles-to-nul", "big"}) {
     expected[std::string("reg-") + text] = "true,same";
     expected[std::string("file-") + text] = "true,same";
   }
