@@ -84,17 +84,32 @@ void TFmMain::QXWebDocumentComplete() {
     InstallMouseHook();
     services_.view.SetNonActivating();
   } catch (const std::exception&) {
-    if (services_.view.AskRetryOrCancel(std::u16string(kFailureText), std::u16string(kFailureCaption)) ==
-        platform::FailureAnswer::Retry) {
-      if (startPanelPresent_) {
-        progressCaption_ = std::u16string(1, kProgressSquare);
-        services_.view.SetProgressCaption(progressCaption_);
-      }
+    AskAfterNetworkFailure();
+  }
+}
+
+void TFmMain::AskAfterNetworkFailure() {
+  if (services_.view.AskRetryOrCancel(std::u16string(kFailureText), std::u16string(kFailureCaption)) ==
+      platform::FailureAnswer::Retry) {
+    if (startPanelPresent_) {
+      progressCaption_ = std::u16string(1, kProgressSquare);
+      services_.view.SetProgressCaption(progressCaption_);
+    }
+    services_.browser.Reload();
+  } else {
+    Close();
+  }
+}
+
+void TFmMain::QXWebProcessGone() {
+  gate_.RunWhenIdle([this] {
+    if (closing_) return;
+    if (crashReloads_.Take(ReloadBudget::Clock::now())) {
       services_.browser.Reload();
     } else {
-      Close();
+      AskAfterNetworkFailure();
     }
-  }
+  });
 }
 
 void TFmMain::RestoreInsertSettings() {

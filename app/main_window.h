@@ -10,6 +10,7 @@
 
 #include "app/call_gate.h"
 #include "app/offset.h"
+#include "app/reload_budget.h"
 #include "bridge/qx_external.h"
 #include "platform/autostart.h"
 #include "platform/browser_view.h"
@@ -50,6 +51,9 @@ class TFmMain {
   // Browser events.
   void QXWebProgressChange();
   void QXWebDocumentComplete();
+  // The page's web process died (a crash, its memory limit): the page loads again,
+  // three times a minute at most, then the user is asked as for a network failure.
+  void QXWebProcessGone();
 
   // The window moved or changed size without the core asking (the user, the window
   // manager): WM_MOVE and the resize handler.
@@ -126,6 +130,7 @@ class TFmMain {
   bool UnregisterHotKeys();
   void CallPage(std::u16string_view function);
   void RestoreInsertSettings();
+  void AskAfterNetworkFailure();
 
   Services services_;
   std::string startPage_;
@@ -141,6 +146,7 @@ class TFmMain {
   bool mouseHookInstalled_ = false;
   bool resizeFrame_ = false;
   static constexpr int kResizeFrameWidth = 1;
+  ReloadBudget crashReloads_{3, std::chrono::minutes(1)};
 
   // Insert settings, restored from the store once the page has loaded.
   uint8_t insertMode_ = 0;

@@ -11,6 +11,16 @@
 #include "services/text.h"
 
 namespace vexlo::bridge {
+namespace {
+
+// The operating system takes names, arguments and addresses as NUL-terminated strings:
+// one with a NUL inside would quietly mean a shorter one, so such a call fails instead.
+const std::u16string& ForTheSystem(const std::u16string& text) {
+  if (text.find(u'\0') != std::u16string::npos) throw std::invalid_argument("a text with NUL cannot reach the system");
+  return text;
+}
+
+}  // namespace
 
 int32_t ShowCommandFrom(const Variant& showCmd) {
   auto fromNumber = [](double number) {
@@ -52,7 +62,7 @@ int32_t ShowCommandFrom(const Variant& showCmd) {
 
 Variant TQXExternal::QxWriteFile(const std::u16string& fileName, const std::u16string& text) {
   try {
-    local_.files.ReplaceAtomically(ResolveDataPath(fileName, local_.folders), EncodeDataFile(text));
+    local_.files.ReplaceAtomically(ForTheSystem(ResolveDataPath(fileName, local_.folders)), EncodeDataFile(text));
     return Variant(true);
   } catch (const std::exception&) {
     return Variant(false);
@@ -61,7 +71,7 @@ Variant TQXExternal::QxWriteFile(const std::u16string& fileName, const std::u16s
 
 Variant TQXExternal::QxReadFile(const std::u16string& fileName) {
   try {
-    const std::u16string path = ResolveDataPath(fileName, local_.folders);
+    const std::u16string path = ForTheSystem(ResolveDataPath(fileName, local_.folders));
     if (!local_.files.IsFile(path)) return Variant(u"");
     return Variant(DecodeDataFile(local_.files.ReadAll(path)).value_or(u""));
   } catch (const std::exception&) {
@@ -71,7 +81,9 @@ Variant TQXExternal::QxReadFile(const std::u16string& fileName) {
 
 Variant TQXExternal::QxFileExists(const std::u16string& fileName, const Variant& dir) {
   try {
-    return Variant(local_.files.IsFile(ResolvePath(fileName, dir, local_.folders)));
+    const std::u16string path = ResolvePath(fileName, dir, local_.folders);
+    if (path.find(u'\0') != std::u16string::npos) return Variant(false);  // no such name can exist
+    return Variant(local_.files.IsFile(path));
   } catch (const UnknownFolderError&) {
     return Variant(false);  // no such folder holds any file
   }
@@ -83,13 +95,14 @@ Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& 
   if (!open && func != u"save") return Variant();
   try {
     platform::FileDialogRequest request;
-    request.filters = ParseFileFilter(filter);
-    request.initialName = fileName;
+    request.filters = ParseFileFilter(ForTheSystem(filter));
+    request.initialName = ForTheSystem(fileName);
     try {
-      request.initialFolder = ResolvePath(u"", dir, local_.folders);
+      request.initialFolder = ForTheSystem(ResolvePath(u"", dir, local_.folders));
     } catch (const UnknownFolderError&) {
       // Opens in the dialog's own default folder, as for a folder that does not exist.
     }
+    ForTheSystem(defaultExt);
     if (open) {
       request.multiple = defaultExt == u"1";
       const auto chosen = local_.dialogs.Open(request);
@@ -104,7 +117,8 @@ Variant TQXExternal::QxDialog(const std::u16string& func, const std::u16string& 
 
 Variant TQXExternal::QxDownload(const std::u16string& url, const std::u16string& fileName, const Variant& dir) {
   try {
-    return Variant(local_.downloader.Download(url, ResolvePath(fileName, dir, local_.folders)));
+    const std::u16string path = ResolvePath(fileName, dir, local_.folders);
+    return Variant(local_.downloader.Download(ForTheSystem(url), ForTheSystem(path)));
   } catch (const std::exception&) {
     return Variant(false);
   }
@@ -113,8 +127,8 @@ Variant TQXExternal::QxDownload(const std::u16string& url, const std::u16string&
 Variant TQXExternal::QxShellExe(const std::u16string& func, const std::u16string& fileName,
                                 const std::u16string& param, const Variant& dir, const Variant& showCmd) {
   try {
-    const std::u16string path = ResolvePath(fileName, dir, local_.folders);
-    return Variant(local_.shell.Execute(func, path, param, ShowCommandFrom(showCmd)));
+    const std::u16string path = ForTheSystem(ResolvePath(fileName, dir, local_.folders));
+    return Variant(local_.shell.Execute(func, path, ForTheSystem(param), ShowCommandFrom(showCmd)));
   } catch (const std::exception&) {
     return Variant(-1);
   }

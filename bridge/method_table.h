@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vexlo::bridge {
@@ -51,5 +52,8 @@ inline constexpr std::array<MethodInfo, 11> kMethods = {{
 // The method of that name, matched without regard to ASCII case.
 std::optional<Method> FindMethod(std::u16string_view name);
 std::optional<Method> FindMethod(std::string_view asciiName);
+
+// The message of a call with the wrong number of arguments ("QxReg takes 2 arguments, not 1").
+std::string WrongArgumentCount(Method method, size_t count);
 
 }  // namespace vexlo::bridge

@@ -16,12 +16,15 @@ std::optional<Method> FindMethod(std::string_view asciiName) {
   return FindMethod(std::u16string(asciiName.begin(), asciiName.end()));
 }
 
+std::string WrongArgumentCount(Method method, size_t count) {
+  const MethodInfo& info = kMethods[static_cast<size_t>(method)];
+  return ToUtf8(info.name) + " takes " + std::to_string(info.paramCount) + " argument" +
+         (info.paramCount == 1 ? "" : "s") + ", not " + std::to_string(count);
+}
+
 Variant TQXExternal::Invoke(Method method, std::vector<Variant> args) {
   const MethodInfo& info = kMethods[static_cast<size_t>(method)];
-  if (args.size() != info.paramCount) {
-    throw ScriptCallError(ToUtf8(info.name) + " takes " + std::to_string(info.paramCount) + " argument" +
-                          (info.paramCount == 1 ? "" : "s") + ", not " + std::to_string(args.size()));
-  }
+  if (args.size() != info.paramCount) throw ScriptCallError(WrongArgumentCount(method, args.size()));
   for (size_t i = 0; i < args.size(); ++i) {
     if (info.params[i] == ParamType::Text) args[i] = Variant(args[i].TextForm());
   }

@@ -21,10 +21,15 @@ class Writer {
     out_ += bytes;
   }
   void Text(std::u16string_view text) {
+    if (text.size() > FrameReader::kMaxPayload / 2) throw WireError("message too large");
     U32(static_cast<uint32_t>(text.size()));
+    // Units little-endian, written in one go: texts of many megabytes cross the bridge.
+    const size_t at = out_.size();
+    out_.resize(at + 2 * text.size());
+    char* bytes = out_.data() + at;
     for (char16_t unit : text) {
-      U8(static_cast<uint8_t>(unit));
-      U8(static_cast<uint8_t>(unit >> 8));
+      *bytes++ = static_cast<char>(unit & 0xFF);
+      *bytes++ = static_cast<char>(unit >> 8);
     }
   }
   void Value(const Variant& value) {
@@ -232,7 +237,7 @@ std::optional<Message> FrameReader::Next() {
   if (available < 4) return std::nullopt;
   uint32_t size = 0;
   for (int i = 0; i < 4; ++i) size |= uint32_t{static_cast<uint8_t>(buffer_[start_ + i])} << (8 * i);
-  if (size > kMaxPayload) throw WireError("frame too large");
+  if (size > maxPayload_) throw WireError("frame too large");
   if (available < 4 + size) return std::nullopt;
   Message message = Decode(std::string_view(buffer_).substr(start_ + 4, size));
   start_ += 4 + size;

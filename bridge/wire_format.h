@@ -63,6 +63,9 @@ class FrameReader {
  public:
   static constexpr uint32_t kMaxPayload = 512u << 20;
 
+  // The largest payload accepted from now on (a peer that has not introduced itself
+  // may send no more than a Hello).
+  void Limit(uint32_t maxPayload) { maxPayload_ = maxPayload; }
   void Append(const char* bytes, size_t size) { buffer_.append(bytes, size); }
   // The next whole message, or nothing until more bytes arrive. Throws WireError.
   std::optional<Message> Next();
@@ -72,6 +75,7 @@ class FrameReader {
  private:
   std::string buffer_;
   size_t start_ = 0;
+  uint32_t maxPayload_ = kMaxPayload;
 };
 
 }  // namespace vexlo::bridge

@@ -13,7 +13,7 @@ std::u16string_view ValueName(std::u16string_view name) { return name.substr(0, 
 }  // namespace
 
 void WriteStoredSetting(platform::ValueStore& store, std::u16string_view name, std::u16string_view value) {
-  store.WriteText(ValueName(name), ScrambleText(BuildStoredRecord(value)));
+  store.WriteText(ValueName(name), ScrambleEveryUnit(BuildStoredRecord(value)));
 }
 
 bool SaveRegValue(platform::ValueStore& store, std::u16string_view name, std::u16string_view value) {
@@ -31,9 +31,8 @@ StoreReading ReadStoredSetting(platform::ValueStore& store, std::u16string_view 
   if (value->kind == platform::ValueKind::Other) {
     throw StoreValueKindError("the stored value \"" + ToUtf8(ValueName(name)) + "\" is not text");
   }
-  // A string value is read up to its first NUL.
-  const std::u16string_view data = std::u16string_view(value->data).substr(0, value->data.find(u'\0'));
-  auto plain = ParseStoredRecord(UnscrambleText(data));
+  // The whole data: a NUL in a record is one of its units (the store keeps lengths).
+  auto plain = ParseStoredRecord(UnscrambleEveryUnit(value->data));
   if (!plain) return {StoreReading::State::FailsCheck, u""};
   return {StoreReading::State::Valid, std::move(*plain)};
 }

@@ -1,6 +1,5 @@
-// The obfuscation of the store and of the page's data files: every unit before the
-// first NUL moves by one fixed shift. It hides text from a casual look; it is not
-// encryption.
+// The obfuscation of the store and of the page's data files: units move by one fixed
+// shift. It hides text from a casual look; it is not encryption.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +21,17 @@ static_assert(
     }(),
     "the scramble shift must not turn '#', '-' or a digit into NUL");
 
+// The data files' form: every unit before the first NUL moves, the rest stays.
 std::u16string ScrambleText(std::u16string_view text);
 std::u16string UnscrambleText(std::u16string_view text);
 
-// Sum of the units before the first NUL, as unsigned 16-bit numbers, wrapping in a
-// signed 32-bit accumulator.
+// The store's form: every unit moves, a NUL included, so that any text survives. For a
+// text without NUL this is the data files' form.
+std::u16string ScrambleEveryUnit(std::u16string_view text);
+std::u16string UnscrambleEveryUnit(std::u16string_view text);
+
+// Sum of every unit (a NUL counts as nothing and does not end the text), as unsigned
+// 16-bit numbers, wrapping in a signed 32-bit accumulator.
 int32_t TextChecksum(std::u16string_view text);
 
 }  // namespace vexlo

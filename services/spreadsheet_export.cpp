@@ -101,6 +101,13 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
   } catch (const UnknownFolderError&) {
     return kExportWriteFailed;  // as for a folder that does not exist, nothing started
   }
+  // The system takes paths as NUL-terminated strings: a path with a NUL inside would
+  // quietly name another file. Such a template cannot be copied, such a target not written.
+  constexpr char16_t kNul = u'\0';
+  if (sourceFile.find(kNul) != std::u16string_view::npos) return kExportTemplateCopyFailed;
+  if (target.find(kNul) != std::u16string::npos) {
+    return sourceFile.empty() ? kExportWriteFailed : kExportTemplateCopyFailed;
+  }
 
   if (!sourceFile.empty()) {
     try {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "scramble.h"
-#include "split_text.h"
 #include "text.h"
 
 namespace vexlo {
@@ -38,11 +37,14 @@ std::u16string BuildStoredRecord(std::u16string_view value) {
 }
 
 std::optional<std::u16string> ParseStoredRecord(std::u16string_view record) {
-  auto pieces = SplitText(record, kRecordSeparator);
-  if (pieces.size() != 2) return std::nullopt;
-  const auto checksum = ReadChecksumText(pieces[1]);
-  if (!checksum || *checksum != TextChecksum(pieces[0])) return std::nullopt;
-  return std::move(pieces[0]);
+  // The checksum never holds "#", so the last separator is the record's own, whatever
+  // the value holds (a separator of its own, a "#-" at its end).
+  const size_t separator = record.rfind(kRecordSeparator);
+  if (separator == std::u16string_view::npos) return std::nullopt;
+  const std::u16string_view value = record.substr(0, separator);
+  const auto checksum = ReadChecksumText(record.substr(separator + kRecordSeparator.size()));
+  if (!checksum || *checksum != TextChecksum(value)) return std::nullopt;
+  return std::u16string(value);
 }
 
 }  // namespace vexlo

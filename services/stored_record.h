@@ -1,5 +1,5 @@
 // The record kept for one setting: plain text, "#-#-#", and the decimal checksum of
-// the plain text. What is stored is the record scrambled.
+// every unit of the plain text. What is stored is the record scrambled, every unit.
 #pragma once
 
 #include <optional>
@@ -13,8 +13,8 @@ inline constexpr std::u16string_view kRecordSeparator = u"#-#-#";
 // The record, not yet scrambled.
 std::u16string BuildStoredRecord(std::u16string_view value);
 
-// The plain text of an unscrambled record, or nothing when the record has not exactly
-// one separator or its checksum (a plain decimal number) does not match.
+// The plain text of an unscrambled record (everything before its last separator), or
+// nothing when it has no separator or its checksum (a plain decimal number) does not match.
 std::optional<std::u16string> ParseStoredRecord(std::u16string_view record);
 
 }  // namespace vexlo

@@ -61,7 +61,8 @@ int Run(int argc, char** argv) {
     return fmMain->PageCall(method, std::move(args));
   });
   WebKitBrowser browser(bridge, ExtensionFolder(),
-                        {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); }});
+                        {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); },
+                         [&] { fmMain->QXWebProcessGone(); }});
   window.SetBrowserWidget(browser.Widget());
   g_signal_connect(browser.Widget(), "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* press, gpointer w) {
                      static_cast<GtkMainWindow*>(w)->NotePress(*press);

@@ -65,6 +65,18 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+}
+
+void WebKitBrowser::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  g_debug("the web process has gone (reason %d)", static_cast<int>(reason));
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* browser = static_cast<WebKitBrowser*>(self);
+  // Not from inside the engine's signal, for the same reason as document complete.
+  g_idle_add(+[](gpointer self) -> gboolean {
+    static_cast<WebKitBrowser*>(self)->events_.webProcessGone();
+    return G_SOURCE_REMOVE;
+  }, browser);
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

@@ -3,7 +3,8 @@
 //
 // Implements: navigation, reload, progress and document-complete events (of the main
 // frame's whole load), calls into the page over the bridge, no scroll bars of the top
-// document, timers at full speed while hidden, certificate errors as load failures.
+// document, timers at full speed while hidden, certificate errors as load failures, the
+// web process's crash (or exceeded memory limit) as an event.
 // Cannot: a 3-D border (WebKit draws none anyway).
 #pragma once
 
@@ -22,6 +23,7 @@ class WebKitBrowser : public platform::BrowserView {
   struct Events {
     std::function<void()> progressChange;
     std::function<void()> documentComplete;
+    std::function<void()> webProcessGone;  // a crash or its memory limit, not a termination we asked for
   };
 
   // extensionFolder: where the web-process extension's shared library lives.
@@ -39,6 +41,7 @@ class WebKitBrowser : public platform::BrowserView {
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void OnProgress(GObject*, GParamSpec*, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
   BridgeServer& bridge_;
   Events events_;

@@ -50,6 +50,16 @@ TEST_F(VexloStoreTool, SetGetListAndDeleteAll) {
   EXPECT_EQ(Run({"delete-all"}), 1);
 }
 
+TEST_F(VexloStoreTool, ValuesThatLookLikeTheRecordReadBack) {
+  for (const std::string value : {"a#-#-#b", "ends in #-", "#-#-#", "#-"}) {
+    ASSERT_EQ(Run({"set", "v", value}), 0) << value;
+    std::string out;
+    EXPECT_EQ(Run({"get", "v"}, &out), 0) << value;
+    EXPECT_EQ(out, value + "\n");
+    EXPECT_EQ(Run({"list"}, &out), 0) << value;
+  }
+}
+
 TEST_F(VexloStoreTool, FailuresExitNonZero) {
   EXPECT_EQ(Run({"get", "missing"}), 1);
   EXPECT_EQ(Run({}), 2);

@@ -183,5 +183,32 @@ TEST_F(FileServices, AFolderNumberWithoutAFolderFailsEveryCallInsteadOfUsingTheR
   EXPECT_EQ(local.files.files.at(u"/etc/hosts"), "127.0.0.1 localhost");
 }
 
+TEST_F(FileServices, ATextWithNulThatWouldReachTheSystemFailsTheCall) {
+  const std::u16string nul(u"nul\0name", 8);
+  local.files.files[data + u"nul"] = "old";
+  const struct {
+    Method method;
+    std::vector<Variant> args;
+    Variant failure;
+  } cases[] = {
+      {Method::QxWriteFile, {Variant(nul), Variant(u"text")}, Variant(false)},
+      {Method::QxReadFile, {Variant(nul)}, Variant(u"")},
+      {Method::QxFileExists, {Variant(nul), Variant()}, Variant(false)},
+      {Method::QxDownload, {Variant(std::u16string(u"http://example.com/a\0b", 22)), Variant(u"a.txt"), Variant()}, Variant(false)},
+      {Method::QxDownload, {Variant(u"http://example.com/a"), Variant(nul), Variant()}, Variant(false)},
+      {Method::QxShellExe, {Variant(u"open"), Variant(nul), Variant(u""), Variant(), Variant()}, Variant(-1)},
+      {Method::QxShellExe, {Variant(u"open"), Variant(u"/bin/true"), Variant(nul), Variant(), Variant()}, Variant(-1)},
+      {Method::QxDialog, {Variant(u"open"), Variant(u""), Variant(u""), Variant(nul), Variant()}, Variant(u"")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Call(c.method, c.args), c.failure) << ToUtf8(kMethods[static_cast<size_t>(c.method)].name);
+  }
+  EXPECT_EQ(local.files.files.at(data + u"nul"), "old");
+  EXPECT_EQ(local.files.files.size(), 1u);
+  EXPECT_TRUE(local.downloader.downloads.empty());
+  EXPECT_TRUE(local.shell.calls.empty());
+  EXPECT_TRUE(local.dialogs.requests.empty());
+}
+
 }  // namespace
 }  // namespace vexlo::bridge

@@ -100,6 +100,26 @@ TEST_F(MainWindow, AMissingQxAsksAndRetryReloads) {
   EXPECT_FALSE(view.startPanel);
 }
 
+TEST_F(MainWindow, AGoneWebProcessReloadsThreeTimesThenAsks) {
+  browser.qx = kGoodQx;
+  fmMain.QXWebDocumentComplete();
+  for (int i = 0; i < 3; ++i) fmMain.QXWebProcessGone();
+  EXPECT_EQ(browser.reloads, 3);
+  EXPECT_EQ(view.boxes, 0);
+  view.answers = {platform::FailureAnswer::Retry, platform::FailureAnswer::Cancel};
+  fmMain.QXWebProcessGone();
+  EXPECT_EQ(view.boxes, 1);
+  EXPECT_EQ(view.boxCaption, u"网络故障");
+  EXPECT_EQ(browser.reloads, 4);  // Retry
+  EXPECT_EQ(fmMain.Offset()->NormalWidth, 800);  // a reload keeps the page's settings
+  fmMain.QXWebProcessGone();
+  EXPECT_EQ(view.boxes, 2);
+  EXPECT_TRUE(view.destroyed);  // Cancel
+  fmMain.QXWebProcessGone();  // closing: nothing more
+  EXPECT_EQ(view.boxes, 2);
+  EXPECT_EQ(browser.reloads, 4);
+}
+
 TEST_F(MainWindow, ABadQxIsNotRetriedAndCancelCloses) {
   browser.qx = u"";
   view.answers = {platform::FailureAnswer::Retry, platform::FailureAnswer::Cancel};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "services/scramble.h"
+#include "services/text.h"
 #include "tests/fakes/memory_value_store.h"
 
 namespace vexlo {
@@ -38,19 +39,29 @@ TEST(RegistryStore, NamesCompareWithoutRegardToCase) {
   EXPECT_EQ(LoadRegValue(store, u"hotkey"), u"2");
 }
 
-TEST(RegistryStore, ValuesThatCannotSurviveTheRecordReadAsEmpty) {
+TEST(RegistryStore, ValuesThatLookLikeTheRecordOrHoldNulRoundTrip) {
   MemoryValueStore store;
-  const std::u16string unreadable[] = {
-      u"a#-#-#b",                                                   // holds the separator
-      u"ends in #-",                                                // runs into the separator
-      std::u16string(u"nul\0inside", 10),                          // the data ends at the NUL
+  const std::u16string values[] = {
+      u"a#-#-#b",                                                     // holds the separator
+      u"ends in #-",                                                  // runs into the separator
+      std::u16string(u"nul\0inside", 10),                            // a NUL is just a unit
       {u'x', static_cast<char16_t>(0x10000 - kScrambleShift), u'y'},  // scrambles to NUL
+      std::u16string(u"\0", 1),
   };
-  for (const auto& value : unreadable) {
-    EXPECT_TRUE(SaveRegValue(store, u"v", value));
-    EXPECT_EQ(LoadRegValue(store, u"v"), u"");
-    EXPECT_EQ(ReadStoredSetting(store, u"v").state, StoreReading::State::FailsCheck);
+  for (const auto& value : values) {
+    ASSERT_TRUE(SaveRegValue(store, u"v", value));
+    EXPECT_EQ(store.Raw(u"v").data.size(), value.size() + 5 + DecimalText(TextChecksum(value)).size());
+    EXPECT_TRUE(LoadRegValue(store, u"v") == value) << "a value of " << value.size() << " units";
+    EXPECT_EQ(ReadStoredSetting(store, u"v").state, StoreReading::State::Valid);
   }
+}
+
+TEST(RegistryStore, ATamperedValueWithNulStillReadsAsEmpty) {
+  MemoryValueStore store;
+  ASSERT_TRUE(SaveRegValue(store, u"v", std::u16string(u"a\0b", 3)));
+  store.Raw(u"v").data[2] += 1;  // after the NUL: counted too
+  EXPECT_EQ(LoadRegValue(store, u"v"), u"");
+  EXPECT_EQ(ReadStoredSetting(store, u"v").state, StoreReading::State::FailsCheck);
 }
 
 TEST(RegistryStore, ValuesEditedOutsideReadAsEmpty) {

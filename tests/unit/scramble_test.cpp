@@ -7,10 +7,10 @@
 namespace vexlo {
 namespace {
 
-TEST(TextChecksum, SumsUnitsBeforeTheFirstNulAndWraps) {
+TEST(TextChecksum, SumsEveryUnitAndWraps) {
   EXPECT_EQ(TextChecksum(u""), 0);
   EXPECT_EQ(TextChecksum(u"ab"), 195);
-  EXPECT_EQ(TextChecksum(std::u16string(u"ab\0zz", 5)), 195);
+  EXPECT_EQ(TextChecksum(std::u16string(u"ab\0zz", 5)), 195 + 2 * 'z');
   EXPECT_EQ(TextChecksum(u"😀"), 0xD83D + 0xDE00);
   // 32769 units of 0xFFFF add up past 2^31 and wrap to a negative number.
   const std::u16string big(32769, 0xFFFF);
@@ -46,6 +46,17 @@ TEST(ScrambleText, RoundTripsAndHidesText) {
   }
 }
 
+TEST(ScrambleEveryUnit, MovesNulAndWhatFollowsIt) {
+  const std::u16string plain{u'a', 0, u'b', static_cast<char16_t>(0x10000 - kScrambleShift)};
+  const std::u16string scrambled = ScrambleEveryUnit(plain);
+  ASSERT_EQ(scrambled.size(), plain.size());
+  EXPECT_EQ(scrambled[1], kScrambleShift);
+  EXPECT_EQ(scrambled[3], 0);  // becomes NUL, and is just a unit
+  EXPECT_EQ(UnscrambleEveryUnit(scrambled), plain);
+  // A text without NUL has the same form as in the data files.
+  EXPECT_EQ(ScrambleEveryUnit(u"ab#-#-#195"), ScrambleText(u"ab#-#-#195"));
+}
+
 TEST(StoredRecord, AppendsSeparatorAndChecksum) {
   EXPECT_EQ(BuildStoredRecord(u"ab"), u"ab#-#-#195");
   EXPECT_EQ(BuildStoredRecord(u""), u"#-#-#0");
@@ -67,7 +78,8 @@ TEST(StoredRecord, ReadsBackOnlyIntactRecords) {
       {u"ac#-#-#195", std::nullopt},      // changed text
       {u"ab", std::nullopt},              // checksum removed
       {u"ab#-#-#", std::nullopt},         // empty checksum
-      {u"a#-#-#b#-#-#195", std::nullopt},  // a value that holds the separator itself
+      {u"a#-#-#b#-#-#390", u"a#-#-#b"},  // read at the last separator
+      {u"a#-#-#b#-#-#195", std::nullopt},  // ... whose checksum covers the whole value
       {u"ab#-#-#+195", std::nullopt},     // only the store's own number form counts
       {u"ab#-#-# 195", std::nullopt},
       {u"ab#-#-#0xC3", std::nullopt},
@@ -75,8 +87,9 @@ TEST(StoredRecord, ReadsBackOnlyIntactRecords) {
       {u"#-#-#99999999999", std::nullopt},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(ParseStoredRecord(cases[i].record) == cases[i].plain) << "case " << i;
-  // A value ending in "#-" makes the appended separator not the first one.
-  EXPECT_EQ(ParseStoredRecord(BuildStoredRecord(u"x#-")), std::nullopt);
+  // Whatever the value holds, its record reads back as the value.
+  const std::u16string values[] = {u"x#-", u"#-", u"#-#-#", u"a#-#-#b#-", std::u16string(u"nul\0inside", 10), u"-1#-#-#5"};
+  for (const auto& value : values) EXPECT_TRUE(ParseStoredRecord(BuildStoredRecord(value)) == value);
 }
 
 }  // namespace

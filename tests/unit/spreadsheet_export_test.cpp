@@ -47,6 +47,18 @@ TEST_F(Export, PositionDecidesTheInsertedRowsAndThePasteCell) {
   }
 }
 
+TEST_F(Export, APathWithNulFailsBeforeAnythingIsDone) {
+  local.files.files[u"/home/ann/.local/share/QxVLO/report.xlsx"] = "template bytes";
+  local.files.files[u"/home/ann/.local/share/QxVLO/nul"] = "template bytes";
+  const std::u16string nul(u"nul\0.xlsx", 9);
+  ExportServices services{local.folders, local.files, local.desktop, local.spreadsheets, u"Vexlo"};
+  EXPECT_EQ(ExportExcel(nul, u"out.xlsx", Variant(5), Variant(u"1"), u"", Variant(0), services), kExportTemplateCopyFailed);
+  EXPECT_EQ(ExportExcel(u"report.xlsx", nul, Variant(5), Variant(u"1"), u"", Variant(0), services), kExportTemplateCopyFailed);
+  EXPECT_EQ(ExportExcel(u"", nul, Variant(5), Variant(u"1"), u"", Variant(0), services), kExportWriteFailed);
+  EXPECT_EQ(Calls(), Log{});
+  EXPECT_EQ(local.files.files.size(), 2u);
+}
+
 TEST_F(Export, ATemplateIsCopiedOverTheTargetWhichIsThenOpenedAndSavedInPlace) {
   local.files.files[u"/home/ann/.local/share/QxVLO/report.xlsx"] = "template bytes";
   local.files.files[target] = "last month";

@@ -1,334 +1,306 @@
-// The web-process extension: installs window.external in the documents of the
-// service's origin and carries every call synchronously to the host over the
-// private socket, serving the host's calls into the page while it waits.
+// The web-process extension: installs window.external in the documents whose own
+// security origin is the service's and carries every call synchronously to the host
+// over the private socket, serving the host's calls into the page while it waits.
 //
-// Implements: the eleven methods, names matched without regard to case; calls into
-// the page (read a global variable as text, call a global function); nesting both ways.
-// Cannot: carry a lone surrogate between script and host (JSC's GLib API speaks
-// UTF-8, so such a unit arrives as U+FFFD).
-#include <glib-unix.h>
-#include <poll.h>
+// Implements: the eleven methods, names matched without regard to case; texts as exact
+// UTF-16 units both ways (NUL and lone surrogates included); the calling document's
+// origin with every call; argument count and size checked before anything is sent;
+// a new connection (and handshake) when the old one was lost; calls into the page
+// (read a global variable as text, call a global function) in the main frame's
+// current document; nesting both ways.
+// Cannot: tell the host which frame called (the host only needs the origin).
+//
+// Script values go through JavaScriptCore's C API: its GLib API speaks NUL-terminated
+// UTF-8 only, which cuts a text at NUL and turns a lone surrogate into U+FFFD.
+#include <JavaScriptCore/JavaScript.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <cerrno>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "bridge/method_table.h"
 #include "bridge/wire_format.h"
+#include "platform/linux/webext/host_channel.h"
+#include "platform/linux/webext/script_values.h"
 #include "services/text.h"
 
 namespace {
 
 using namespace vexlo;
 using namespace vexlo::bridge;
-
-class Channel;
+using namespace vexlo::webext;
 
 struct Extension {
-  std::string trustedOrigin;
+  std::string socketPath, token;
+  std::u16string trustedOrigin;
   WebKitWebPage* page = nullptr;
-  JSCContext* mainContext = nullptr;  // the script context of the main frame's document of the service
-  Channel* channel = nullptr;
+  std::unique_ptr<HostChannel> channel;
+  // Keys of the hidden properties each document of the service gets: the origin
+  // getter as it was before the page's scripts ran, and the document's external object.
+  JSValueRef originKey = nullptr;
+  JSValueRef externalKey = nullptr;
 };
 Extension g_extension;
 
-// The origin of a URI, written as the host writes it: scheme://host[:port], the
-// port only when it is not the scheme's default.
-std::string OriginOf(const char* uri) {
-  if (uri == nullptr) return {};
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  if (parsed == nullptr) return {};
-  std::string origin;
-  const char* scheme = g_uri_get_scheme(parsed);
-  const char* host = g_uri_get_host(parsed);
-  if (scheme && host && *host) {
-    gchar* lowerScheme = g_ascii_strdown(scheme, -1);
-    gchar* lowerHost = g_ascii_strdown(host, -1);
-    origin = std::string(lowerScheme) + "://";
-    origin += std::strchr(lowerHost, ':') ? "[" + std::string(lowerHost) + "]" : std::string(lowerHost);
-    const int port = g_uri_get_port(parsed);
-    const bool defaultPort = (origin.starts_with("https:") && port == 443) || (origin.starts_with("http:") && port == 80);
-    if (port > 0 && !defaultPort) origin += ":" + std::to_string(port);
-    g_free(lowerScheme);
-    g_free(lowerHost);
-  }
-  g_uri_unref(parsed);
-  return origin;
+// The document's own origin as it reports it (self.origin, "null" when opaque), read
+// with the getter kept from before the page's scripts ran; nothing when the document
+// was never given one.
+std::optional<std::u16string> DocumentOrigin(JSContextRef context) {
+  JSObjectRef global = JSContextGetGlobalObject(context);
+  const JSValueRef getter = JSObjectGetPropertyForKey(context, global, g_extension.originKey, nullptr);
+  if (getter == nullptr || !JSValueIsObject(context, getter)) return std::nullopt;
+  const JSValueRef origin =
+      JSObjectCallAsFunction(context, JSValueToObject(context, getter, nullptr), global, 0, nullptr, nullptr);
+  if (origin == nullptr || !JSValueIsString(context, origin)) return std::nullopt;
+  return TextOf(context, origin, nullptr);
 }
 
-bool IsTrustedUri(const char* uri) {
-  return !g_extension.trustedOrigin.empty() && OriginOf(uri) == g_extension.trustedOrigin;
-}
+bool IsServiceDocument(JSContextRef context) { return DocumentOrigin(context) == g_extension.trustedOrigin; }
 
-Variant FromScript(JSCValue* value) {
-  if (jsc_value_is_undefined(value)) return Variant();
-  if (jsc_value_is_null(value)) return Variant::Null();
-  if (jsc_value_is_boolean(value)) return Variant(static_cast<bool>(jsc_value_to_boolean(value)));
-  if (jsc_value_is_number(value)) return Variant::FromNumber(jsc_value_to_double(value));
-  gchar* text = jsc_value_to_string(value);
-  std::u16string units = FromUtf8(text ? text : "");
-  g_free(text);
-  if (jsc_value_is_string(value)) return Variant(std::move(units));
-  return Variant::Object(std::move(units));
-}
-
-JSCValue* ToScript(JSCContext* context, const Variant& value) {
-  switch (value.kind()) {
-    case Variant::Kind::Empty:
-    case Variant::Kind::ParamNotFound:
-      return jsc_value_new_undefined(context);
-    case Variant::Kind::Null:
-      return jsc_value_new_null(context);
-    case Variant::Kind::Boolean:
-      return jsc_value_new_boolean(context, value.AsBool());
-    case Variant::Kind::Int32:
-    case Variant::Kind::Double:
-    case Variant::Kind::Currency:
-      return jsc_value_new_number(context, value.AsNumber());
-    case Variant::Kind::Text:
-    case Variant::Kind::Object:
-      return jsc_value_new_string(context, ToUtf8(value.TextForm()).c_str());
-  }
-  return jsc_value_new_undefined(context);
-}
+// --- The channel to the host -------------------------------------------------------
 
 Reply ServeHostCall(const HostCall& call);
+void SendPageReadyIfTheServiceIsShown();
 
-// The socket to the host. Blocking: while the page waits for an answer nothing else
-// of the page runs, except the host's own calls into it, which are served meanwhile.
-class Channel {
- public:
-  explicit Channel(int fd) : fd_(fd) {}
-
-  void Send(const Message& message) {
-    const std::string frame = EncodeFrame(message);
-    size_t sent = 0;
-    while (sent < frame.size()) {
-      const ssize_t n = write(fd_, frame.data() + sent, frame.size() - sent);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw WireError("the host has gone");
-      sent += n;
-    }
-  }
-
-  Reply Call(PageCall call) {
-    call.id = nextId_++;
-    Send(call);
-    for (;;) {
-      while (auto message = reader_.Next()) {
-        if (auto* reply = std::get_if<Reply>(&*message); reply && reply->id == call.id) {
-          // What came with the answer is already off the socket, so the socket's watch
-          // will not fire for it: serve it once the page's script lets go.
-          if (reader_.Holding()) g_idle_add(DrainHeld, this);
-          return std::move(*reply);
-        }
-        Handle(std::move(*message));
-      }
-      pollfd wait{fd_, POLLIN, 0};
-      if (poll(&wait, 1, -1) < 0 && errno != EINTR) throw WireError("poll failed");
-      if (!ReadAvailable()) throw WireError("the host has gone");
-    }
-  }
-
-  // From the main loop, when the page is not waiting on a call.
-  bool OnReadable() {
-    if (!ReadAvailable()) return false;
-    while (auto message = reader_.Next()) Handle(std::move(*message));
-    return true;
-  }
-
-  int fd() const { return fd_; }
-
- private:
-  static gboolean DrainHeld(gpointer self) {
-    auto* channel = static_cast<Channel*>(self);
-    try {
-      while (auto message = channel->reader_.Next()) channel->Handle(std::move(*message));
-    } catch (const std::exception&) {
-    }
-    return G_SOURCE_REMOVE;
-  }
-
-  bool ReadAvailable() {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = read(fd_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      reader_.Append(buffer, n);
-      return true;
-    }
-  }
-
-  void Handle(Message message) {
-    if (auto* call = std::get_if<HostCall>(&message)) {
-      g_debug("web process %d: the host calls %s", getpid(), ToUtf8(call->name).c_str());
-      Send(ServeHostCall(*call));
-    }
-  }
-
-  int fd_;
-  FrameReader reader_;
-  uint32_t nextId_ = 1;
-};
-
-Reply ServeHostCall(const HostCall& call) {
-  Reply reply{call.id, false, Variant(), u""};
-  if (g_extension.mainContext == nullptr || g_extension.page == nullptr ||
-      !IsTrustedUri(webkit_web_page_get_uri(g_extension.page))) {
-    reply.error = u"no page of the service is loaded";
-    return reply;
-  }
-  JSCContext* context = JSC_CONTEXT(g_object_ref(g_extension.mainContext));
-  JSCValue* global = jsc_context_get_global_object(context);
-  const std::string name = ToUtf8(call.name);
-  if (!jsc_value_object_has_property(global, name.c_str())) {
-    reply.error = u"the page has no " + call.name;
-  } else {
-    JSCValue* value = jsc_value_object_get_property(global, name.c_str());
-    if (call.operation == HostOperation::ReadVariable) {
-      reply.ok = true;
-      if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) reply.result = Variant(FromScript(value).TextForm());
-      else reply.result = Variant(u"");
-    } else if (!jsc_value_is_function(value)) {
-      reply.error = call.name + u" is not a function";
-    } else {
-      jsc_context_clear_exception(context);
-      JSCValue* result = jsc_value_function_call(value, G_TYPE_NONE);
-      if (result) g_object_unref(result);
-      if (JSCException* exception = jsc_context_get_exception(context)) {
-        reply.error = FromUtf8(jsc_exception_get_message(exception));
-        jsc_context_clear_exception(context);
-      } else {
-        reply.ok = true;
-      }
-    }
-    g_object_unref(value);
-  }
-  g_object_unref(global);
-  g_object_unref(context);
-  return reply;
-}
-
-struct MethodBinding {
-  Method method;
-  uint64_t pageId;
-  std::u16string origin;
-};
-
-JSCValue* CallMethod(GPtrArray* args, gpointer data) {
-  const auto* binding = static_cast<MethodBinding*>(data);
-  JSCContext* context = jsc_context_get_current();
-  PageCall call;
-  call.pageId = binding->pageId;
-  call.origin = binding->origin;
-  call.method = static_cast<uint8_t>(binding->method);
-  for (guint i = 0; i < args->len; ++i) call.args.push_back(FromScript(static_cast<JSCValue*>(args->pdata[i])));
-  try {
-    if (g_extension.channel == nullptr) throw WireError("the host is not connected");
-    Reply reply = g_extension.channel->Call(std::move(call));
-    if (reply.ok) return ToScript(context, reply.result);
-    jsc_context_throw(context, ToUtf8(reply.error).c_str());
-  } catch (const std::exception& error) {
-    jsc_context_throw(context, (std::string("window.external: ") + error.what()).c_str());
-  }
-  return jsc_value_new_undefined(context);
-}
-
-// window.external's instance: one function per method, made once per document.
-struct ExternalInstance {
-  JSCValue* functions[kMethods.size()] = {};
-};
-
-void FreeInstance(gpointer data) {
-  auto* instance = static_cast<ExternalInstance*>(data);
-  for (JSCValue* function : instance->functions) g_clear_object(&function);
-  delete instance;
-}
-
-JSCValue* GetProperty(JSCClass*, JSCContext*, gpointer data, const char* name) {
-  const auto method = FindMethod(std::string_view(name));
-  if (!method) return nullptr;
-  return JSC_VALUE(g_object_ref(static_cast<ExternalInstance*>(data)->functions[static_cast<size_t>(*method)]));
-}
-
-gboolean HasProperty(JSCClass*, JSCContext*, gpointer, const char* name) {
-  return FindMethod(std::string_view(name)).has_value();
-}
-
-gchar** EnumerateProperties(JSCClass*, JSCContext*, gpointer) {
-  gchar** names = g_new0(gchar*, kMethods.size() + 1);
-  for (size_t i = 0; i < kMethods.size(); ++i) names[i] = g_strdup(ToUtf8(kMethods[i].name).c_str());
-  return names;
-}
-
-JSCClassVTable kExternalVTable = {GetProperty, nullptr, HasProperty, nullptr, EnumerateProperties,
-                                        nullptr,     nullptr, nullptr,     nullptr};
-
-void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  // Windows the page opens share this process; only the main window's page is the service's.
-  if (page != g_extension.page) return;
-  const bool trusted = IsTrustedUri(webkit_frame_get_uri(frame));
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  if (webkit_frame_is_main_frame(frame)) {
-    g_clear_object(&g_extension.mainContext);
-    if (trusted) {
-      g_extension.mainContext = JSC_CONTEXT(g_object_ref(context));
-      g_debug("web process %d: the service's page is ready", getpid());
-      try {
-        if (g_extension.channel) g_extension.channel->Send(PageReady{});
-      } catch (const std::exception&) {
-      }
-    }
-  }
-  if (!trusted) {
-    g_object_unref(context);
-    return;
-  }
-  // One class per script context, registered with its first document.
-  auto* externalClass = static_cast<JSCClass*>(g_object_get_data(G_OBJECT(context), "vexlo-external-class"));
-  if (externalClass == nullptr) {
-    externalClass = jsc_context_register_class(context, "VexloExternal", nullptr, &kExternalVTable, FreeInstance);
-    g_object_set_data(G_OBJECT(context), "vexlo-external-class", externalClass);
-  }
-  auto* instance = new ExternalInstance;
-  const std::u16string origin = FromUtf8(g_extension.trustedOrigin);
-  for (size_t i = 0; i < kMethods.size(); ++i) {
-    auto* binding = new MethodBinding{static_cast<Method>(i), webkit_web_page_get_id(page), origin};
-    instance->functions[i] = jsc_value_new_function_variadic(
-        context, ToUtf8(kMethods[i].name).c_str(), G_CALLBACK(CallMethod), binding,
-        [](gpointer data) { delete static_cast<MethodBinding*>(data); }, JSC_TYPE_VALUE);
-  }
-  JSCValue* external = jsc_value_new_object(context, instance, externalClass);
-  JSCValue* global = jsc_context_get_global_object(context);
-  jsc_value_object_define_property_data(global, "external", JSC_VALUE_PROPERTY_CONFIGURABLE, external);
-  g_object_unref(global);
-  g_object_unref(external);
-  g_object_unref(context);
-}
-
-gboolean OnHostReadable(gint, GIOCondition, gpointer) {
-  try {
-    if (g_extension.channel->OnReadable()) return G_SOURCE_CONTINUE;
-  } catch (const std::exception&) {
-  }
-  return G_SOURCE_REMOVE;
-}
-
-int ConnectTo(const char* path) {
+int ConnectTo(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     if (fd >= 0) close(fd);
     return -1;
   }
   return fd;
+}
+
+// The channel to the host, connected (again, with a new handshake) when there is none
+// or the last one was lost. Throws WireError when the host cannot be reached.
+HostChannel& Host() {
+  if (g_extension.channel && !g_extension.channel->broken()) return *g_extension.channel;
+  // A lost channel goes only once nothing of it is on the stack any more.
+  if (HostChannel::InUse()) throw WireError("the host has gone");
+  g_extension.channel.reset();
+  const int fd = ConnectTo(g_extension.socketPath);
+  g_debug("web process %d: connected to the host: %s", getpid(), fd >= 0 ? "yes" : "no");
+  if (fd < 0) throw WireError("the host cannot be reached");
+  auto channel = std::make_unique<HostChannel>(fd, ServeHostCall);
+  channel->Send(Hello{g_extension.token});
+  g_extension.channel = std::move(channel);
+  SendPageReadyIfTheServiceIsShown();
+  return *g_extension.channel;
+}
+
+JSGlobalContextRef MainFrameContext() {
+  if (g_extension.page == nullptr) return nullptr;
+  // The GLib API's context cannot give a text's UTF-16 units; this one can.
+  // Can go once the GLib API carries exact texts.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* frame = webkit_web_page_get_main_frame(g_extension.page);
+  return frame ? webkit_frame_get_javascript_global_context(frame) : nullptr;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void SendPageReadyIfTheServiceIsShown() {
+  JSGlobalContextRef context = MainFrameContext();
+  if (context == nullptr || !IsServiceDocument(context) || !g_extension.channel) return;
+  g_debug("web process %d: the service's page is ready", getpid());
+  try {
+    g_extension.channel->Send(PageReady{});
+  } catch (const std::exception&) {
+  }
+}
+
+// The host's call into the page: always the main frame's current document (a page
+// restored from the back/forward cache included), and only a document of the service.
+Reply ServeHostCall(const HostCall& call) {
+  Reply reply{call.id, false, Variant(), u""};
+  JSGlobalContextRef context = MainFrameContext();
+  if (context == nullptr || !IsServiceDocument(context)) {
+    reply.error = u"no page of the service is loaded";
+    return reply;
+  }
+  JSObjectRef global = JSContextGetGlobalObject(context);
+  const ScriptString name(call.name);
+  JSValueRef exception = nullptr;
+  if (!JSObjectHasProperty(context, global, name.get())) {
+    reply.error = u"the page has no " + call.name;
+    return reply;
+  }
+  const JSValueRef value = JSObjectGetProperty(context, global, name.get(), &exception);
+  if (exception == nullptr && call.operation == HostOperation::ReadVariable) {
+    if (JSValueIsUndefined(context, value) || JSValueIsNull(context, value)) {
+      reply.result = Variant(u"");
+      reply.ok = true;
+    } else if (auto read = FromScript(context, value, &exception)) {
+      reply.result = Variant(read->TextForm());
+      reply.ok = true;
+    }
+  } else if (exception == nullptr) {
+    JSObjectRef function = JSValueIsObject(context, value) ? JSValueToObject(context, value, nullptr) : nullptr;
+    if (function == nullptr || !JSObjectIsFunction(context, function)) {
+      reply.error = call.name + u" is not a function";
+      return reply;
+    }
+    JSObjectCallAsFunction(context, function, nullptr, 0, nullptr, &exception);
+    reply.ok = exception == nullptr;
+  }
+  if (exception) reply.error = TextOf(context, exception, nullptr).value_or(u"the page's function failed");
+  return reply;
+}
+
+// --- window.external -------------------------------------------------------------
+
+// What a call may carry: the frame limit, less room for the message's own fields.
+constexpr uint64_t kMaxArgumentBytes = FrameReader::kMaxPayload - 4096;
+
+uint64_t WireSize(const Variant& value) {
+  switch (value.kind()) {
+    case Variant::Kind::Text:
+      return 5 + 2 * uint64_t{value.AsText().size()};
+    case Variant::Kind::Object:
+      return 5 + 2 * uint64_t{value.AsObjectText().size()};
+    default:
+      return 9;
+  }
+}
+
+JSValueRef CallMethod(Method method, JSContextRef context, size_t argumentCount, const JSValueRef arguments[],
+                      JSValueRef* exception) {
+  // Every check and every conversion before anything is sent: a wrong call is a
+  // script exception and nothing else.
+  if (argumentCount != kMethods[static_cast<size_t>(method)].paramCount) {
+    *exception = ScriptError(context, FromUtf8(WrongArgumentCount(method, argumentCount)));
+    return nullptr;
+  }
+  PageCall call;
+  call.pageId = g_extension.page ? webkit_web_page_get_id(g_extension.page) : 0;
+  call.method = static_cast<uint8_t>(method);
+  uint64_t size = 0;
+  for (size_t i = 0; i < argumentCount; ++i) {
+    auto value = FromScript(context, arguments[i], exception);
+    if (!value) return nullptr;  // converting it threw: the page gets that exception
+    size += WireSize(*value);
+    call.args.push_back(std::move(*value));
+  }
+  if (size > kMaxArgumentBytes) {
+    *exception = ScriptError(context, u"window.external: the arguments are too large");
+    return nullptr;
+  }
+  // The origin of the document that called, as it is now; the host refuses any other.
+  call.origin = DocumentOrigin(context).value_or(u"null");
+  try {
+    Reply reply = Host().Call(std::move(call));
+    if (reply.ok) return ToScript(context, reply.result);
+    *exception = ScriptError(context, reply.error);
+  } catch (const std::exception& error) {
+    *exception = ScriptError(context, u"window.external: " + FromUtf8(error.what()));
+  }
+  return nullptr;
+}
+
+template <size_t Index>
+JSValueRef CallMethodAt(JSContextRef context, JSObjectRef, JSObjectRef, size_t argumentCount,
+                        const JSValueRef arguments[], JSValueRef* exception) {
+  return CallMethod(static_cast<Method>(Index), context, argumentCount, arguments, exception);
+}
+
+template <size_t... Index>
+constexpr std::array<JSObjectCallAsFunctionCallback, sizeof...(Index)> MethodCallbacks(std::index_sequence<Index...>) {
+  return {&CallMethodAt<Index>...};
+}
+constexpr auto kMethodCallbacks = MethodCallbacks(std::make_index_sequence<kMethods.size()>());
+
+// A method name in any case reads the method under its own name (an own property).
+JSValueRef GetExternalProperty(JSContextRef context, JSObjectRef object, JSStringRef name, JSValueRef* exception) {
+  const std::u16string units = ScriptString(JSStringRetain(name)).Units();
+  const auto method = FindMethod(std::u16string_view(units));
+  if (!method) return nullptr;
+  const std::u16string_view own = kMethods[static_cast<size_t>(*method)].name;
+  if (units == own) return nullptr;
+  return JSObjectGetProperty(context, object, ScriptString(own).get(), exception);
+}
+
+JSClassRef ExternalClass() {
+  static JSClassRef externalClass = [] {
+    JSClassDefinition definition = kJSClassDefinitionEmpty;
+    definition.className = "External";
+    definition.getProperty = GetExternalProperty;
+    return JSClassCreate(&definition);
+  }();
+  return externalClass;
+}
+
+// window.external's getter: the document's object while the document's own origin is
+// the service's (a document sandboxed after it was set up reports "null").
+JSValueRef GetExternal(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+  if (!IsServiceDocument(context)) return JSValueMakeUndefined(context);
+  return JSObjectGetPropertyForKey(context, JSContextGetGlobalObject(context), g_extension.externalKey, nullptr);
+}
+
+// Run before any script of the document: keeps the origin getter as the engine made
+// it and, in a document of the service, puts window.external behind a getter that asks it.
+constexpr const char* kInstall = R"JS((function (trusted, originKey, externalKey, external, getExternal) {
+  "use strict";
+  var holder = globalThis, found;
+  while (holder && !(found = Object.getOwnPropertyDescriptor(holder, "origin"))) holder = Object.getPrototypeOf(holder);
+  if (!found || typeof found.get !== "function" || found.get.call(globalThis) !== trusted) return false;
+  Object.defineProperty(globalThis, originKey, {value: found.get});
+  Object.defineProperty(globalThis, externalKey, {value: external});
+  Object.defineProperty(globalThis, "external", {get: getExternal, configurable: true});
+  return true;
+}))JS";
+
+// Whether the document got window.external.
+bool Install(JSGlobalContextRef context) {
+  if (g_extension.originKey == nullptr) {
+    g_extension.originKey = JSValueMakeSymbol(context, ScriptString("vexlo origin").get());
+    g_extension.externalKey = JSValueMakeSymbol(context, ScriptString("vexlo external").get());
+    JSValueProtect(context, g_extension.originKey);
+    JSValueProtect(context, g_extension.externalKey);
+  }
+  JSObjectRef external = JSObjectMake(context, ExternalClass(), nullptr);
+  for (size_t i = 0; i < kMethods.size(); ++i) {
+    const ScriptString name(kMethods[i].name);
+    JSObjectSetProperty(context, external, name.get(),
+                        JSObjectMakeFunctionWithCallback(context, name.get(), kMethodCallbacks[i]),
+                        kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete, nullptr);
+  }
+  JSObjectRef getExternal = JSObjectMakeFunctionWithCallback(context, ScriptString("external").get(), GetExternal);
+  JSValueRef exception = nullptr;
+  const JSValueRef install = JSEvaluateScript(context, ScriptString(kInstall).get(), nullptr, nullptr, 1, &exception);
+  if (install == nullptr || !JSValueIsObject(context, install)) return false;
+  const JSValueRef arguments[] = {ScriptText(context, g_extension.trustedOrigin), g_extension.originKey,
+                                  g_extension.externalKey, external, getExternal};
+  const JSValueRef installed = JSObjectCallAsFunction(context, JSValueToObject(context, install, nullptr), nullptr,
+                                                      std::size(arguments), arguments, &exception);
+  return installed && JSValueToBoolean(context, installed);
+}
+
+// Once per document of every frame, before its scripts run. The document's origin is
+// asked here and again at every use: a sandbox from the response's policy makes it
+// opaque only after this point.
+void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the C API context: see MainFrameContext
+  JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  // Windows the page opens share this process; only the main window's page is the service's.
+  if (page != g_extension.page) return;
+  if (!Install(context) || !webkit_frame_is_main_frame(frame)) return;
+  const bool connected = g_extension.channel && !g_extension.channel->broken();
+  try {
+    Host();  // a new connection announces the page itself
+  } catch (const std::exception&) {
+    return;
+  }
+  if (connected) SendPageReadyIfTheServiceIsShown();
 }
 
 // The first page of the process is the main window's; later ones are windows it opened.
@@ -344,17 +316,12 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   const gchar* token = nullptr;
   const gchar* origin = nullptr;
   g_variant_get(const_cast<GVariant*>(userData), "(&s&s&s)", &socketPath, &token, &origin);
-  g_extension.trustedOrigin = origin;
-  const int fd = ConnectTo(socketPath);
-  g_debug("web process %d: connected to the host: %s", getpid(), fd >= 0 ? "yes" : "no");
-  if (fd >= 0) {
-    g_extension.channel = new Channel(fd);
-    try {
-      g_extension.channel->Send(Hello{token});
-      g_unix_fd_add(fd, G_IO_IN, OnHostReadable, nullptr);
-    } catch (const std::exception&) {
-      g_extension.channel = nullptr;
-    }
+  g_extension.socketPath = socketPath;
+  g_extension.token = token;
+  g_extension.trustedOrigin = FromUtf8(origin);
+  try {
+    Host();
+  } catch (const std::exception&) {
   }
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),

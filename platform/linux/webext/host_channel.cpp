@@ -1,0 +1,123 @@
+#include "platform/linux/webext/host_channel.h"
+
+#include <glib-unix.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "services/text.h"
+
+namespace vexlo::webext {
+
+using bridge::HostCall;
+using bridge::Message;
+using bridge::Reply;
+using bridge::WireError;
+
+HostChannel::HostChannel(int fd, HostCallHandler serve)
+    : fd_(fd), serve_(std::move(serve)), watch_(g_unix_fd_add(fd, G_IO_IN, OnHostReadable, this)) {}
+
+HostChannel::~HostChannel() {
+  if (watch_) g_source_remove(watch_);
+  if (idle_) g_source_remove(idle_);
+  close(fd_);
+}
+
+void HostChannel::Send(const Message& message) {
+  const std::string frame = bridge::EncodeFrame(message);
+  size_t sent = 0;
+  while (sent < frame.size()) {
+    // A host that has gone must not end the web process with SIGPIPE.
+    const ssize_t n = send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Break("the host has gone");
+    sent += n;
+  }
+}
+
+Reply HostChannel::Call(bridge::PageCall call) {
+  const Use use;
+  call.id = nextId_++;
+  Send(call);
+  for (;;) {
+    while (auto message = Next()) {
+      if (auto* reply = std::get_if<Reply>(&*message); reply && reply->id == call.id) {
+        // What came with the answer is already off the socket, so the socket's watch
+        // will not fire for it: serve it once the page's script lets go.
+        if (reader_.Holding() && idle_ == 0) idle_ = g_idle_add(DrainHeld, this);
+        return std::move(*reply);
+      }
+      Handle(std::move(*message));
+    }
+    pollfd wait{fd_, POLLIN, 0};
+    if (poll(&wait, 1, -1) < 0 && errno != EINTR) Break("poll failed");
+    if (!ReadAvailable()) Break("the host has gone");
+  }
+}
+
+void HostChannel::Break(const char* why) {
+  broken_ = true;
+  throw WireError(why);
+}
+
+std::optional<Message> HostChannel::Next() {
+  try {
+    return reader_.Next();
+  } catch (const WireError&) {
+    Break("the host sent what cannot be read");
+  }
+}
+
+// From the main loop, when the page is not waiting on a call.
+gboolean HostChannel::OnHostReadable(gint, GIOCondition, gpointer self) {
+  auto* channel = static_cast<HostChannel*>(self);
+  try {
+    if (channel->ReadAvailable()) {
+      while (auto message = channel->Next()) channel->Handle(std::move(*message));
+      return G_SOURCE_CONTINUE;
+    }
+  } catch (const std::exception&) {
+  }
+  channel->broken_ = true;  // the next page call connects again
+  channel->watch_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean HostChannel::DrainHeld(gpointer self) {
+  auto* channel = static_cast<HostChannel*>(self);
+  channel->idle_ = 0;
+  try {
+    while (auto message = channel->Next()) channel->Handle(std::move(*message));
+  } catch (const std::exception&) {
+  }
+  return G_SOURCE_REMOVE;
+}
+
+bool HostChannel::ReadAvailable() {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    reader_.Append(buffer, n);
+    return true;
+  }
+}
+
+void HostChannel::Handle(Message message) {
+  const Use use;
+  if (auto* call = std::get_if<HostCall>(&message)) {
+    g_debug("web process %d: the host calls %s", getpid(), ToUtf8(call->name).c_str());
+    Reply reply = serve_(*call);
+    try {
+      Send(reply);
+    } catch (const WireError&) {
+      if (broken_) throw;
+      Send(Reply{call->id, false, Variant(), u"the answer is too large for the bridge"});
+    }
+  }
+}
+
+}  // namespace vexlo::webext
