@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   linux_backend::XdgShellFolders folders;
   linux_backend::PosixFileSystem files;
   NoDesktop desktop;
-  linux_backend::OfficeHelperSpreadsheets office(VEXLO_OFFICE_HELPER);
+  linux_backend::OfficeHelperSpreadsheets office(VEXLO_OFFICE_HELPER, VEXLO_OFFICE_LIBRARIES);
   TimedSpreadsheets timed(office);
   ExportServices services{folders, files, desktop, timed, u"Vexlo"};
   for (int round = 1; round <= rounds; ++round) {

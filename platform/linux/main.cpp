@@ -131,7 +131,7 @@ int Run(int argc, char** argv) {
   std::string host = service.host;
   if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
   WebKitWebCache webCache(browser.View(), host);
-  OfficeHelperSpreadsheets spreadsheets(parts.officeHelper);
+  OfficeHelperSpreadsheets spreadsheets(parts.officeHelper, VEXLO_OFFICE_LIBRARIES);
   DesktopTray tray;
   fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store,
                                                        {folders, files, dialogs, downloader, shell, desktop, spreadsheets},

@@ -21,7 +21,9 @@ using platform::SpreadsheetError;
 // One running helper and the socket it reads its requests from and writes its replies to.
 class HelperConnection {
  public:
-  HelperConnection(const std::filesystem::path& program, std::chrono::milliseconds patience) : patience_(patience) {
+  HelperConnection(const std::filesystem::path& program, const std::filesystem::path& officeLibraries,
+                   std::chrono::milliseconds patience)
+      : patience_(patience) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
       throw SpreadsheetError(std::string("the office helper cannot be started: ") + std::strerror(errno));
@@ -29,12 +31,19 @@ class HelperConnection {
     socket_ = ends[0];
     const std::string path = program.string();
     const char* argv[] = {path.c_str(), nullptr};
+    // The UNO libraries the system's library folder links to need their siblings in
+    // the office's folder, which only this path finds.
+    gchar** environment = g_get_environ();
+    const gchar* inherited = g_environ_getenv(environment, "LD_LIBRARY_PATH");
+    const std::string libraries = officeLibraries.string() + (inherited && *inherited ? ":" + std::string(inherited) : "");
+    environment = g_environ_setenv(environment, "LD_LIBRARY_PATH", libraries.c_str(), TRUE);
     GError* error = nullptr;
     GPid pid = 0;
     // Its standard error stays ours, so its debug output joins the program's.
     const gboolean started = g_spawn_async_with_pipes_and_fds(
-        nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, ends[1], ends[1], -1, nullptr, nullptr, 0,
-        &pid, nullptr, nullptr, nullptr, &error);
+        nullptr, argv, environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, ends[1], ends[1], -1, nullptr, nullptr,
+        0, &pid, nullptr, nullptr, nullptr, &error);
+    g_strfreev(environment);
     close(ends[1]);
     if (!started) {
       const std::string message = error->message;
@@ -171,7 +180,7 @@ class HelperApplication : public platform::SpreadsheetApplication {
 }  // namespace
 
 std::unique_ptr<platform::SpreadsheetApplication> OfficeHelperSpreadsheets::Start() {
-  auto helper = std::make_unique<HelperConnection>(helper_, patience_);
+  auto helper = std::make_unique<HelperConnection>(helper_, officeLibraries_, patience_);
   helper->Call({u"start"});
   return std::make_unique<HelperApplication>(std::move(helper));
 }

@@ -17,14 +17,17 @@ namespace vexlo::linux_backend {
 
 class OfficeHelperSpreadsheets : public platform::Spreadsheets {
  public:
+  // officeLibraries: the office's program folder, where the UNO runtime's private
+  // libraries are (the helper has no run path into it, which Debian forbids).
   // patience: how long one member may take before the helper is given up.
-  explicit OfficeHelperSpreadsheets(std::filesystem::path helper,
-                                    std::chrono::milliseconds patience = std::chrono::minutes(5))
-      : helper_(std::move(helper)), patience_(patience) {}
+  OfficeHelperSpreadsheets(std::filesystem::path helper, std::filesystem::path officeLibraries,
+                           std::chrono::milliseconds patience = std::chrono::minutes(5))
+      : helper_(std::move(helper)), officeLibraries_(std::move(officeLibraries)), patience_(patience) {}
   std::unique_ptr<platform::SpreadsheetApplication> Start() override;
 
  private:
   std::filesystem::path helper_;
+  std::filesystem::path officeLibraries_;
   std::chrono::milliseconds patience_;
 };
 
