@@ -50,7 +50,7 @@ TEST(Package, HoldsTheProgramItsPrivatePartsAndWhatTheDesktopNeeds) {
   const char* files[] = {
       "usr/bin/vexlo",
       "usr/bin/vexlo-store",
-      "usr/lib/vexlo/webext/vexlo-webext.so",
+      "usr/lib/vexlo/webext/libvexlo-webext.so",
       "usr/lib/vexlo/vexlo-office",
       "usr/share/applications/vexlo.desktop",
       "usr/share/metainfo/com.example.vexlo.metainfo.xml",
