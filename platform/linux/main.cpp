@@ -40,8 +40,7 @@ void SayWhenOnWayland() {
   const char* note =
       "this is a Wayland session: the program runs through XWayland, where its global hotkeys fire only while an "
       "XWayland window has the focus and text is inserted only into XWayland applications";
-  // With the debug log on standard error, the log line is the one.
-  if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, G_LOG_DOMAIN)) std::fprintf(stderr, "vexlo: %s\n", note);
+  std::fprintf(stderr, "vexlo: %s\n", note);
   g_debug("%s", note);
 }
 

@@ -90,5 +90,33 @@ TEST_F(Host, APlainHttpServiceElsewhereIsRefused) {
   EXPECT_EQ(host_->Wait(), 2);
 }
 
+// The program forces X11: on a Wayland session it still runs (through XWayland) and
+// says so once on standard error and once in its debug output.
+TEST_F(Host, OnAWaylandSessionItSaysOnceThatItRunsThroughXWayland) {
+  const int port = Serve("export");
+  const std::string note = "this is a Wayland session: the program runs through XWayland";
+  for (const bool wayland : {true, false}) {
+    fs::remove(reports_ + "/launched");
+    std::ofstream(reports_ + "/paths") << "mode=launched\n";
+    std::vector<std::string> environment = {"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
+                                            "XDG_CONFIG_HOME=" + temp_.path() + "/config",
+                                            "XDG_DATA_HOME=" + temp_.path() + "/data",
+                                            "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
+    if (wayland) environment.insert(environment.end(), {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-vexlo-test"});
+    const std::string errors = temp_.path() + "/stderr";
+    host_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", std::string("exec " VEXLO_PROGRAM " 2>") + errors}, environment);
+    ASSERT_TRUE(WaitForReport("launched")) << "the page never reported (wayland " << wayland << ")";
+    ASSERT_EQ(WaitForExit(), 0);
+    auto count = [&](const std::string& text) {
+      int found = 0;
+      for (size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) ++found;
+      return found;
+    };
+    EXPECT_EQ(count(ReadFile(errors)), wayland ? 1 : 0) << ReadFile(errors);
+    EXPECT_EQ(count(host_->output()), wayland ? 1 : 0) << "in the debug output";
+  }
+}
+
 }  // namespace
 }  // namespace vexlo
