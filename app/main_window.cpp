@@ -12,6 +12,12 @@
 #include "services/text.h"
 
 namespace vexlo {
+
+std::string PageInterfaceVersionText() {
+  const int64_t hundredths = kPageInterfaceVersion / 100;
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
 namespace {
 
 constexpr int kClientWidth = 667;
@@ -202,7 +208,7 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       if (services_.desktop.WaitForFocus(services_.desktop.OwnWindow())) Chord(platform::kVkControl, platform::kVkC);
       break;
     case TQxForm::version:
-      return Variant::Currency(2013'2300);
+      return Variant::Currency(kPageInterfaceVersion);
     default:
       throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
   }

@@ -3,6 +3,7 @@
 // platform views.
 #pragma once
 
+#include <cstdint>
 #include <array>
 #include <memory>
 #include <optional>
@@ -24,6 +25,12 @@
 namespace vexlo {
 
 struct InsertProfile;
+
+// The page interface's version, which QxForm("version") answers: 2013.23 as a currency
+// value (scaled by 10000).
+inline constexpr int64_t kPageInterfaceVersion = 2013'2300;
+// Its text, "2013.23", for the command line's --version.
+std::string PageInterfaceVersionText();
 
 class TFmMain {
  public:

@@ -76,4 +76,22 @@ ServiceUrl ParseServiceUrl(std::string_view base) {
   return url;
 }
 
+ChosenServiceUrl ChooseServiceUrl(const ServiceUrlSettings& settings) {
+  auto chosen = [](const std::string& base, ServiceUrlSource source, const std::string& from) {
+    try {
+      return ChosenServiceUrl{ParseServiceUrl(base), source, from};
+    } catch (const ServiceUrlError& error) {
+      throw ServiceUrlError(from + ": " + error.what());
+    }
+  };
+  if (settings.commandLine) return chosen(*settings.commandLine, ServiceUrlSource::CommandLine, "--service-url");
+  if (settings.environment && !settings.environment->empty()) {
+    return chosen(*settings.environment, ServiceUrlSource::Environment, "VEXLO_SERVICE_URL");
+  }
+  if (settings.keyFile) {
+    if (const auto fromFile = settings.keyFile()) return chosen(fromFile->url, ServiceUrlSource::KeyFile, fromFile->file);
+  }
+  return chosen(settings.build, ServiceUrlSource::Build, "the build setting");
+}
+
 }  // namespace vexlo

@@ -2,6 +2,8 @@
 // which origin the page must have to reach window.external.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,5 +29,34 @@ struct ServiceUrl {
 // Accepts "scheme://host[:port]" with an optional trailing "/". Plain HTTP is refused
 // unless the host is a loopback host (127.0.0.0/8, ::1, localhost). Throws ServiceUrlError.
 ServiceUrl ParseServiceUrl(std::string_view base);
+
+// A service URL that a settings file gives, and the file's name for messages.
+struct ServiceUrlFromFile {
+  std::string url;
+  std::string file;
+};
+
+// Every place a service URL can come from, strongest first.
+struct ServiceUrlSettings {
+  std::optional<std::string> commandLine;
+  std::optional<std::string> environment;  // an empty value counts as none
+  // Read only when neither of the above gives one; throws ServiceUrlError for a file
+  // that is there but cannot be used.
+  std::function<std::optional<ServiceUrlFromFile>()> keyFile;
+  std::string build;
+};
+
+// Where the chosen URL came from, for the debug log.
+enum class ServiceUrlSource { CommandLine, Environment, KeyFile, Build };
+
+struct ChosenServiceUrl {
+  ServiceUrl url;
+  ServiceUrlSource source;
+  std::string from;  // "--service-url", "VEXLO_SERVICE_URL", the file's name, or "the build setting"
+};
+
+// The strongest setting that is given. A refused URL is an error naming where it came
+// from: it never falls back to a weaker setting. Throws ServiceUrlError.
+ChosenServiceUrl ChooseServiceUrl(const ServiceUrlSettings& settings);
 
 }  // namespace vexlo

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "platform/linux/office/uno_spreadsheets.h"
+#include "platform/linux/office/office_helper_client.h"
 #include "platform/linux/posix_file_system.h"
 #include "platform/linux/xdg_folders.h"
 #include "services/spreadsheet_export.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   linux_backend::XdgShellFolders folders;
   linux_backend::PosixFileSystem files;
   NoDesktop desktop;
-  linux_backend::UnoSpreadsheets office(linux_backend::DefaultOfficeSettings());
+  linux_backend::OfficeHelperSpreadsheets office(VEXLO_OFFICE_HELPER, VEXLO_OFFICE_LIBRARIES);
   TimedSpreadsheets timed(office);
   ExportServices services{folders, files, desktop, timed, u"Vexlo"};
   for (int round = 1; round <= rounds; ++round) {

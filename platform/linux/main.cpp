@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "app/service_url.h"
@@ -15,7 +16,10 @@
 #include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/posix_file_system.h"
-#include "platform/linux/office/uno_spreadsheets.h"
+#include "platform/linux/office/office_helper_client.h"
+#include "platform/linux/private_parts.h"
+#include "platform/linux/program_options.h"
+#include "platform/linux/service_conf.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
 #include "platform/linux/webkit_new_windows.h"
@@ -27,8 +31,17 @@
 
 namespace {
 
-std::string ExtensionFolder() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "webext").string();
+// The program forces X11, so on a Wayland session it runs through XWayland, where
+// some of what it does cannot reach beyond XWayland: said once, at start.
+void SayWhenOnWayland() {
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  if (!(sessionType && std::string_view(sessionType) == "wayland") && !(waylandDisplay && *waylandDisplay)) return;
+  const char* note =
+      "this is a Wayland session: the program runs through XWayland, where its global hotkeys fire only while an "
+      "XWayland window has the focus and text is inserted only into XWayland applications";
+  std::fprintf(stderr, "vexlo: %s\n", note);
+  g_debug("%s", note);
 }
 
 }  // namespace
@@ -37,18 +50,39 @@ int Run(int argc, char** argv) {
   using namespace vexlo;
   using namespace vexlo::linux_backend;
 
-  const char* configured = std::getenv("VEXLO_SERVICE_URL");
-  ServiceUrl service;
+  // The window placement, shapes and hotkeys are X11's; WebKit's own compositing is not needed.
+  gdk_set_allowed_backends("x11");
+  ProgramOptions options;
   try {
-    service = ParseServiceUrl(configured && *configured ? configured : VEXLO_SERVICE_URL);
+    options = ParseProgramOptions(argc, argv);
+  } catch (const ProgramOptionsError& error) {
+    std::fprintf(stderr, "vexlo: %s\nTry \"vexlo --help\" for the options.\n", error.what());
+    return 2;
+  }
+  if (options.version) {
+    std::printf("vexlo %s\npage interface %s\n", VEXLO_VERSION, PageInterfaceVersionText().c_str());
+    return 0;
+  }
+
+  ServiceUrlSettings serviceSettings;
+  serviceSettings.commandLine = options.serviceUrl;
+  if (const char* environment = std::getenv("VEXLO_SERVICE_URL")) serviceSettings.environment = environment;
+  serviceSettings.keyFile = [] { return ReadServiceConf(SystemConfigFolders()); };
+  serviceSettings.build = VEXLO_SERVICE_URL;
+  ChosenServiceUrl chosen;
+  try {
+    chosen = ChooseServiceUrl(serviceSettings);
   } catch (const ServiceUrlError& error) {
     std::fprintf(stderr, "vexlo: %s\n", error.what());
     return 2;
   }
+  const ServiceUrl& service = chosen.url;
 
-  // The window placement, shapes and hotkeys are X11's; WebKit's own compositing is not needed.
-  gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
+  g_set_application_name("Vexlo");
+  gtk_window_set_default_icon_name("vexlo");
+  g_debug("the service is %s (from %s)", service.Origin().c_str(), chosen.from.c_str());
+  SayWhenOnWayland();
 
   SqliteValueStore store(SqliteValueStore::DefaultFile());
   XdgShellFolders folders;
@@ -60,9 +94,15 @@ int Run(int argc, char** argv) {
   BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
     return fmMain->PageCall(method, std::move(args));
   });
-  WebKitBrowser browser(bridge, ExtensionFolder(),
+  const PrivateParts parts = FindPrivateParts(std::filesystem::read_symlink("/proc/self/exe"), VEXLO_PRIVATE_FROM_BIN);
+  WebKitBrowser browser(bridge, parts.extensionFolder.string(),
                         {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); },
                          [&] { fmMain->QXWebProcessGone(); }});
+  const char* inspector = std::getenv("VEXLO_INSPECTOR");
+  if (options.inspector || (inspector && std::string_view(inspector) == "1")) {
+    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(browser.View()), TRUE);
+    g_debug("the web inspector is on");
+  }
   window.SetBrowserWidget(browser.Widget());
   g_signal_connect(browser.Widget(), "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* press, gpointer w) {
                      static_cast<GtkMainWindow*>(w)->NotePress(*press);
@@ -91,7 +131,7 @@ int Run(int argc, char** argv) {
   std::string host = service.host;
   if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
   WebKitWebCache webCache(browser.View(), host);
-  UnoSpreadsheets spreadsheets(DefaultOfficeSettings());
+  OfficeHelperSpreadsheets spreadsheets(parts.officeHelper, VEXLO_OFFICE_LIBRARIES);
   DesktopTray tray;
   fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store,
                                                        {folders, files, dialogs, downloader, shell, desktop, spreadsheets},

@@ -90,5 +90,81 @@ TEST_F(Host, APlainHttpServiceElsewhereIsRefused) {
   EXPECT_EQ(host_->Wait(), 2);
 }
 
+// The program forces X11: on a Wayland session it still runs (through XWayland) and
+// says so once on standard error and once in its debug output.
+TEST_F(Host, OnAWaylandSessionItSaysOnceThatItRunsThroughXWayland) {
+  const int port = Serve("export");
+  const std::string note = "this is a Wayland session: the program runs through XWayland";
+  for (const bool wayland : {true, false}) {
+    fs::remove(reports_ + "/launched");
+    std::ofstream(reports_ + "/paths") << "mode=launched\n";
+    std::vector<std::string> environment = {"VEXLO_SERVICE_URL=http://127.0.0.1:" + std::to_string(port),
+                                            "XDG_CONFIG_HOME=" + temp_.path() + "/config",
+                                            "XDG_DATA_HOME=" + temp_.path() + "/data",
+                                            "XDG_CACHE_HOME=" + temp_.path() + "/cache", "G_MESSAGES_DEBUG=vexlo"};
+    if (wayland) environment.insert(environment.end(), {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-vexlo-test"});
+    const std::string errors = temp_.path() + "/stderr";
+    host_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", std::string("exec " VEXLO_PROGRAM " 2>") + errors}, environment);
+    ASSERT_TRUE(WaitForReport("launched")) << "the page never reported (wayland " << wayland << ")";
+    ASSERT_EQ(WaitForExit(), 0);
+    auto count = [&](const std::string& text) {
+      int found = 0;
+      for (size_t at = text.find(note); at != std::string::npos; at = text.find(note, at + 1)) ++found;
+      return found;
+    };
+    EXPECT_EQ(count(ReadFile(errors)), wayland ? 1 : 0) << ReadFile(errors);
+    EXPECT_EQ(count(host_->output()), wayland ? 1 : 0) << "in the debug output";
+  }
+}
+
+// For page authors, the engine's developer tools are opt-in: with them on, the page's
+// context menu offers "Inspect Element" as one more item, so it is taller.
+TEST_F(Host, TheInspectorIsOptInByCommandLineOrEnvironment) {
+  const int port = Serve("export");
+  std::ofstream(reports_ + "/paths") << "mode=idle\n";
+  struct Case {
+    std::string argument, environment;
+    bool on;
+  };
+  const Case cases[] = {
+      {"", "", false}, {"--inspector", "", true}, {"", "VEXLO_INSPECTOR=1", true}, {"", "VEXLO_INSPECTOR=0", false}};
+  std::optional<int> plainHeight;
+  for (const Case& c : cases) {
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + temp_.path() + "/config",
+                                            "XDG_DATA_HOME=" + temp_.path() + "/data",
+                                            "XDG_CACHE_HOME=" + temp_.path() + "/cache", "VEXLO_INSPECTOR="};
+    if (!c.environment.empty()) environment.push_back(c.environment);
+    std::vector<std::string> command = {VEXLO_PROGRAM, "--service-url=http://127.0.0.1:" + std::to_string(port)};
+    if (!c.argument.empty()) command.push_back(c.argument);
+    host_ = std::make_unique<ChildProcess>(command, environment);
+    const std::string pid = std::to_string(host_->pid());
+    ASSERT_TRUE(WaitForReport("idle")) << c.argument << c.environment;
+    const std::string window = Shell("xdotool search --onlyvisible --pid " + pid + " | head -n1");
+    ASSERT_FALSE(window.empty());
+    Shell("xdotool mousemove --window " + window + " 40 40 click 3");
+    // The menu: the program's visible window that is neither the main one nor GTK's 10x10 helper.
+    std::string height;
+    for (int tries = 0; tries < 50 && height.empty(); ++tries) {
+      std::this_thread::sleep_for(100ms);
+      height = Shell("for w in $(xdotool search --onlyvisible --pid " + pid + "); do [ $w = " + window +
+                     " ] || xdotool getwindowgeometry --shell $w; done | sed -n 's/^HEIGHT=//p' | grep -vx 10 | head -n1");
+    }
+    ASSERT_FALSE(height.empty()) << "no context menu " << c.argument << c.environment;
+    host_.reset();
+    fs::remove(reports_ + "/idle");
+    if (!plainHeight) {
+      ASSERT_FALSE(c.on);
+      plainHeight = std::stoi(height);
+      continue;
+    }
+    if (c.on) {
+      EXPECT_GT(std::stoi(height), *plainHeight) << c.argument << c.environment;
+    } else {
+      EXPECT_EQ(std::stoi(height), *plainHeight) << c.argument << c.environment;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vexlo
