@@ -212,7 +212,8 @@ TEST_F(Insert, CalcGetsARowAboveFilledCellByCellAndItsSettleTimes) {
   Set(u"target", u"1,spreadsheet,x");
   Set(u"mode", u"line");
   const auto& calc = InsertProfileFor({u"libreoffice-calc"});
-  const std::string key = "keys " + std::to_string(calc.keySettleMs);
+  // The fake writes a key without settle time as "keys".
+  const std::string key = calc.keySettleMs ? "keys " + std::to_string(calc.keySettleMs) : "keys";
   const Log paste = {"Ctrl+", "V+", "V-", "Ctrl-", "wait " + std::to_string(calc.pasteSettleMs), key};
   EXPECT_EQ(InsertText(u"x,,z"), Variant(true));
   EXPECT_EQ(Sent(true), Join({{"Esc+", "Esc-", key, "Shift+", "Space+", "Space-", "Shift-", key, "Ctrl+", "Add+",
