@@ -10,6 +10,7 @@
 
 namespace {
 
+std::filesystem::path folder;
 std::filesystem::path entryFile;
 
 }  // namespace
@@ -17,11 +18,13 @@ std::filesystem::path entryFile;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The entries go to a folder of the fuzzer's own, in memory where there is one.
   const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-  std::string folder = std::string(base) + "/vexlo-fuzz-autostart-XXXXXX";
-  if (!mkdtemp(folder.data())) std::abort();
+  std::string pattern = std::string(base) + "/vexlo-fuzz-autostart-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  folder = pattern;
+  std::atexit([] { std::filesystem::remove_all(folder); });
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-  std::filesystem::create_directories(folder + "/autostart");
-  entryFile = folder + "/autostart/QxVLO.desktop";
+  std::filesystem::create_directories(folder / "autostart");
+  entryFile = folder / "autostart" / "QxVLO.desktop";
   return 0;
 }
 
