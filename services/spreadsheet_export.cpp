@@ -19,7 +19,8 @@ int32_t ReadDecimalPiece(std::u16string_view piece) {
   }
   const char* first = ascii.data();
   const char* last = first + ascii.size();
-  if (first != last && *first == '+') ++first;
+  // One sign only: a "+" in front of a "-" is no number.
+  if (last - first > 1 && first[0] == '+' && first[1] != '-') ++first;
   int32_t value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (first == last || error != std::errc() || end != last) {

@@ -64,8 +64,8 @@ std::u16string FromUtf8(std::string_view bytes, LoneSurrogates lone) {
   };
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    int extra;
-    char32_t cp;
+    int extra = 0;
+    char32_t cp = 0;
     if (lead < 0x80) {
       extra = 0;
       cp = lead;

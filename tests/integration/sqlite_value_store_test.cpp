@@ -14,6 +14,7 @@
 #include "services/registry_store.h"
 #include "services/text.h"
 #include "tests/integration/child_process.h"
+#include "tests/integration/store_check.h"
 
 namespace vexlo {
 namespace {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using linux_backend::SqliteValueStore;
 using testing::ChildProcess;
 using testing::TempFolder;
+using testing::IntegrityCheck;
 
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -32,19 +34,6 @@ std::string FileBytes(const fs::path& file) {
 
 // The database and its write-ahead log together: everything the store left on disk.
 std::string StoreBytes(const fs::path& file) { return FileBytes(file) + FileBytes(file.string() + "-wal"); }
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-  std::string result = sqlite3_step(statement) == SQLITE_ROW
-                           ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                           : sqlite3_errmsg(db);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
-}
 
 TEST(SqliteValueStore, KeepsValuesAcrossOpeningsWithTheRegistryRules) {
   TempFolder temp;

@@ -1,16 +1,28 @@
 // The vexlo-store command, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 
+#include "platform/linux/sqlite_value_store.h"
+#include "services/registry_store.h"
+#include "services/text.h"
 #include "tests/integration/child_process.h"
+#include "tests/integration/store_check.h"
 
 namespace vexlo {
 namespace {
 
 using testing::ChildProcess;
+using testing::IntegrityCheck;
 using testing::TempFolder;
 
 class VexloStoreTool : public ::testing::Test {
@@ -70,6 +82,63 @@ TEST_F(VexloStoreTool, FailuresExitNonZero) {
   std::ofstream(temp_.path() + "/QxVLO/store.db") << std::string(4096, 'x');
   EXPECT_EQ(Run({"set", "a", "b"}), 1);
   EXPECT_EQ(Run({"list"}), 1);
+}
+
+// Every "set" that reported success must survive the kills that come after it; a set
+// killed midway leaves the value before it or its own, whole, and the database sound.
+TEST_F(VexloStoreTool, SetsKilledAtRandomMomentsKeepEveryReportedValue) {
+  constexpr int kKeys = 8;
+  constexpr int kKills = 200;
+  // Long values, so that a write takes a while; each one names its write.
+  const auto valueOf = [](int write) {
+    return "write " + std::to_string(write) + " " + std::string(40000 + write % 9 * 1000, 'a' + write % 26);
+  };
+  const auto nameOf = [](int write) { return "k" + std::to_string(write % kKeys); };
+
+  // What each value may hold: the last value reported written, or a later one whose
+  // set was killed (it may have committed before it died).
+  std::map<std::string, std::set<std::string>> allowed;
+  auto longest = std::chrono::steady_clock::duration::zero();
+  for (int write = 0; write < kKeys; ++write) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run({"set", nameOf(write), valueOf(write)}), 0);
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    allowed[nameOf(write)] = {valueOf(write)};
+  }
+  const std::string file = temp_.path() + "/QxVLO/store.db";
+  linux_backend::SqliteValueStore store(file);
+
+  // The kills land anywhere from before the tool has started to after it has ended.
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest).count() * 3 / 2;
+  std::mt19937 random(16);
+  int kills = 0, completed = 0, killedAfterCommit = 0;
+  for (int write = kKeys; kills < kKills; ++write) {
+    const std::string name = nameOf(write), value = valueOf(write);
+    ChildProcess tool({VEXLO_STORE_TOOL, "set", name, value}, {"XDG_CONFIG_HOME=" + temp_.path()});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % span));
+    tool.Kill();
+    const int status = tool.Wait();
+    if (status == 0) {
+      ++completed;
+      allowed[name] = {value};
+    } else {
+      ASSERT_EQ(status, 128 + SIGKILL) << "write " << write << ": " << tool.output();
+      ++kills;
+      allowed[name].insert(value);
+    }
+
+    ASSERT_EQ(IntegrityCheck(file), "ok") << "after write " << write;
+    for (const auto& [key, values] : allowed) {
+      const auto reading = ReadStoredSetting(store, FromUtf8(key));
+      ASSERT_EQ(reading.state, StoreReading::State::Valid) << key << " after write " << write;
+      ASSERT_TRUE(values.count(ToUtf8(reading.text))) << key << " lost a reported value after write " << write;
+      if (status != 0 && key == name && ToUtf8(reading.text) == value) ++killedAfterCommit;
+    }
+  }
+  std::cout << "kills " << kills << " (" << killedAfterCommit << " after their write committed), sets completed "
+            << completed << "\n";
+  // Both outcomes happened, so the kills did land around the writes.
+  EXPECT_GT(completed, 0);
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(Export, FailuresOfShowingAndQuittingReachTheCallerAfterTheRelease) {
 TEST_F(Export, ArgumentsItCannotReadChangeNothing) {
   const std::pair<std::u16string, Variant> wrong[] = {
       {u"x;1", Variant(0)}, {u"1;2.5", Variant(0)}, {u"0x10", Variant(0)}, {u"99999999999", Variant(0)},
+      {u"+-8", Variant(0)}, {u"1;+-2", Variant(0)}, {u"+", Variant(0)},
       {u"", Variant::Null()}, {u"", Variant(u"two")}, {u"", Variant::Object(u"[object Object]")}, {u"", Variant(u"")},
   };
   for (const auto& [position, func] : wrong) {
