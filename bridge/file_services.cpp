@@ -43,17 +43,9 @@ int32_t ShowCommandFrom(const Variant& showCmd) {
         return ReadStrictInt(showCmd.AsText());
       } catch (const NumberFormatError&) {
       }
-      std::string digits;
-      for (char16_t c : showCmd.AsText()) {
-        if (c > 0x7F) throw ScriptCallError("the show command is not a number");
-        digits += static_cast<char>(c);
-      }
-      char* end = nullptr;
-      const double number = std::strtod(digits.c_str(), &end);
-      if (digits.empty() || end != digits.c_str() + digits.size()) {
-        throw ScriptCallError("the show command is not a number");
-      }
-      return fromNumber(number);
+      const std::optional<double> number = ReadLooseDecimal(showCmd.AsText());
+      if (!number) throw ScriptCallError("the show command is not a number");
+      return fromNumber(*number);
     }
     default:
       throw ScriptCallError("the show command is not a number");

@@ -1,9 +1,9 @@
 #include "services/spreadsheet_export.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "services/numbers.h"
 #include "services/paths.h"
 #include "services/split_text.h"
 #include "services/text.h"
@@ -12,21 +12,9 @@ namespace vexlo {
 namespace {
 
 int32_t ReadDecimalPiece(std::u16string_view piece) {
-  std::string ascii;
-  for (char16_t c : piece) {
-    if (c > 0x7F) ascii += '?';
-    else ascii += static_cast<char>(c);
-  }
-  const char* first = ascii.data();
-  const char* last = first + ascii.size();
-  if (first != last && *first == '+') ++first;
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) {
-    throw ExportArgumentError("QxExportExcel: Position must be two whole numbers separated by \";\", not \"" +
-                              ToUtf8(std::u16string(piece)) + "\"");
-  }
-  return value;
+  if (const std::optional<int32_t> value = ReadDecimalInt(piece)) return *value;
+  throw ExportArgumentError("QxExportExcel: Position must be two whole numbers separated by \";\", not \"" +
+                            ToUtf8(std::u16string(piece)) + "\"");
 }
 
 std::u16string FileNamePart(std::u16string_view path, platform::PathStyle style) {
@@ -64,12 +52,8 @@ double ExportFuncFrom(const Variant& func) {
       std::u16string_view digits = func.AsText();
       while (!digits.empty() && digits.front() == u' ') digits.remove_prefix(1);
       while (!digits.empty() && digits.back() == u' ') digits.remove_suffix(1);
-      std::string ascii;
-      for (char16_t c : digits) ascii += c <= 0x7F ? static_cast<char>(c) : '?';
-      double value = 0;
-      const char* last = ascii.data() + ascii.size();
-      const auto [end, error] = std::from_chars(ascii.data(), last, value);
-      if (!ascii.empty() && error == std::errc() && end == last && std::isfinite(value)) return value;
+      const std::optional<double> value = ReadDecimal(digits);
+      if (value && std::isfinite(*value)) return *value;
       break;
     }
     default:
