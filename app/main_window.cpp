@@ -4,6 +4,7 @@
 
 #include "app/page_settings.h"
 #include "app/page_vocabulary.h"
+#include "app/setting_names.h"
 #include "services/cpu_id.h"
 #include "services/numbers.h"
 #include "services/paths.h"
@@ -14,8 +15,6 @@
 namespace vexlo {
 namespace {
 
-constexpr int kClientWidth = 667;
-constexpr int kClientHeight = 222;
 constexpr char16_t kProgressSquare = u'\u25AA';
 constexpr size_t kProgressWrap = 60;
 
@@ -29,8 +28,8 @@ TFmMain::TFmMain(Services services, std::string startPage)
 
 void TFmMain::FormCreate() {
   const auto screen = services_.view.Screen();
-  services_.view.MoveTo(RoundHalfEven((screen.width - kClientWidth) / 2.0),
-                        RoundHalfEven((screen.height - kClientHeight) / 2.0));
+  services_.view.MoveTo(RoundHalfEven((screen.width - platform::kStartClientWidth) / 2.0),
+                        RoundHalfEven((screen.height - platform::kStartClientHeight) / 2.0));
   ShowSplashWhenConfigured();
   external_.OnQXFormExternal = [this](const std::u16string& func) { return QxFormExternal(func); };
   external_.OnQXSetExternal = [this](const std::u16string& func, Variant param) { return QxSetExternal(func, param); };
@@ -39,7 +38,7 @@ void TFmMain::FormCreate() {
 }
 
 void TFmMain::ShowSplashWhenConfigured() {
-  const std::u16string name = LoadRegValue(services_.store, u"PngFlash");
+  const std::u16string name = LoadRegValue(services_.store, setting_names::kPngFlash);
   if (name.empty()) return;
   const std::u16string path = ResolveDataPath(name, services_.local.folders);
   try {
@@ -113,8 +112,8 @@ void TFmMain::QXWebProcessGone() {
 }
 
 void TFmMain::RestoreInsertSettings() {
-  insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, LoadRegValue(services_.store, u"insertMode")).value_or(0));
-  const auto target = SplitText(LoadRegValue(services_.store, u"insertTarget"), u",");
+  insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, LoadRegValue(services_.store, setting_names::kInsertMode)).value_or(0));
+  const auto target = SplitText(LoadRegValue(services_.store, setting_names::kInsertTarget), u",");
   if (target.size() == 3) {
     targetKind_ = target[0];
     targetName_ = target[1];
@@ -203,8 +202,6 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       break;
     case TQxForm::version:
       return Variant::Currency(2013'2300);
-    default:
-      throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
   }
   return Variant();
 }
