@@ -110,11 +110,11 @@ TEST_F(Insert, TargetsByTitleClassOrForeground) {
 
 TEST_F(Insert, HotKeysRegisterAtStartAndFollowQxSet) {
   EXPECT_EQ(hotKeys.registered.size(), 2u);
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{1, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{1, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"3,81,0,0"), Variant(true));  // zeros keep their entries
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{3, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{3, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"1,2,3"), Variant(true));  // three fields: nothing changes
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{3, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{3, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"1,81,1,81"), Variant(false));  // one combination twice
   hotKeys.taken = {{2, 65}};
   EXPECT_EQ(Set(u"hotKey", u"2,65,1,49"), Variant(false));  // held by another program

@@ -78,7 +78,9 @@ gboolean HostChannel::OnHostReadable(gint, GIOCondition, gpointer self) {
       while (auto message = channel->Next()) channel->Handle(std::move(*message));
       return G_SOURCE_CONTINUE;
     }
-  } catch (const std::exception&) {
+    g_debug("the host closed the channel");
+  } catch (const std::exception& error) {
+    g_debug("the channel to the host failed: %s", error.what());
   }
   channel->broken_ = true;  // the next page call connects again
   channel->watch_ = 0;
@@ -90,7 +92,8 @@ gboolean HostChannel::DrainHeld(gpointer self) {
   channel->idle_ = 0;
   try {
     while (auto message = channel->Next()) channel->Handle(std::move(*message));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("serving the host's held calls failed: %s", error.what());
   }
   return G_SOURCE_REMOVE;
 }
