@@ -125,8 +125,7 @@ TEST_F(RemotePage, SingleModeIntoATextEditorKeepsEveryCharacter) {
   ASSERT_EQ(Calls(R"([["QxSet", "target", "0,note.txt - Mousepad,x"], ["QxInsert", )" + Quoted(text) + "]]"),
             (std::vector<std::string>{"true", "true"}));
   Shell("xdotool windowactivate --sync " + window + " && sleep 0.3 && xdotool key ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (ReadFile(file).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+  Eventually([&] { return !ReadFile(file).empty(); }, 10s, 100ms);
   EXPECT_EQ(ReadFile(file), text);
 }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/integration/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/insert_profiles.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/fakes/fake_page.h"
+#include "tests/fakes/fake_browser.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -35,7 +35,7 @@ class Insert : public ::testing::Test, protected testing::FakeHost {
     return log;
   }
 
-  testing::FakePage page;
+  testing::FakeBrowser page{testing::kServicePageQx};
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 
