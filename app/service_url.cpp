@@ -76,4 +76,8 @@ ServiceUrl ParseServiceUrl(std::string_view base) {
   return url;
 }
 
+ServiceUrl ChooseServiceUrl(const char* environment, std::string_view buildSetting) {
+  return ParseServiceUrl(environment && *environment ? std::string_view(environment) : buildSetting);
+}
+
 }  // namespace vexlo

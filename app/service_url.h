@@ -28,4 +28,9 @@ struct ServiceUrl {
 // unless the host is a loopback host (127.0.0.0/8, ::1, localhost). Throws ServiceUrlError.
 ServiceUrl ParseServiceUrl(std::string_view base);
 
+// The service's URL from where it may be configured, the first that is set and not
+// empty: the environment variable VEXLO_SERVICE_URL (null: not set), then the build
+// setting. Throws ServiceUrlError as ParseServiceUrl.
+ServiceUrl ChooseServiceUrl(const char* environment, std::string_view buildSetting);
+
 }  // namespace vexlo

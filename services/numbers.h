@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "services/variant.h"
+
 namespace vexlo {
 
 class NumberFormatError : public std::runtime_error {
@@ -44,6 +46,27 @@ std::optional<double> ReadLooseDecimal(std::u16string_view text);
 // ".", an optional leading "-", at least one digit, at most 64 characters. No
 // exponent, no sign "+", no spaces: "1e3" or "+5" stay text as typed.
 std::optional<double> ReadPlainDecimal(std::u16string_view text);
+
+// A page's argument that stands for a number: undefined is 0, a Boolean -1 or 0, a
+// number itself, a text what readText makes of it. Nothing for null, an object, or a
+// text readText refuses.
+template <typename ReadText>
+std::optional<double> NumberArgument(const Variant& value, ReadText readText) {
+  switch (value.kind()) {
+    case Variant::Kind::Empty:
+      return 0;
+    case Variant::Kind::Boolean:
+      return value.AsBool() ? -1 : 0;
+    case Variant::Kind::Int32:
+    case Variant::Kind::Double:
+    case Variant::Kind::Currency:
+      return value.AsNumber();
+    case Variant::Kind::Text:
+      return readText(std::u16string_view(value.AsText()));
+    default:
+      return std::nullopt;
+  }
+}
 
 // Nearest integer, an exact half to the even neighbour (626.5 -> 626, 349.5 -> 350).
 int32_t RoundHalfEven(double value);

@@ -39,27 +39,15 @@ ExportPosition ReadExportPosition(std::u16string_view position) {
 }
 
 double ExportFuncFrom(const Variant& func) {
-  switch (func.kind()) {
-    case Variant::Kind::Empty:
-      return 0;
-    case Variant::Kind::Boolean:
-      return func.AsBool() ? -1 : 0;
-    case Variant::Kind::Int32:
-    case Variant::Kind::Double:
-    case Variant::Kind::Currency:
-      return func.AsNumber();
-    case Variant::Kind::Text: {
-      std::u16string_view digits = func.AsText();
-      while (!digits.empty() && digits.front() == u' ') digits.remove_prefix(1);
-      while (!digits.empty() && digits.back() == u' ') digits.remove_suffix(1);
-      const std::optional<double> value = ReadDecimal(digits);
-      if (value && std::isfinite(*value)) return *value;
-      break;
-    }
-    default:
-      break;
-  }
-  throw ExportArgumentError("QxExportExcel: Func must be a number");
+  const std::optional<double> action = NumberArgument(func, [](std::u16string_view text) -> std::optional<double> {
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    const std::optional<double> value = ReadDecimal(text);
+    if (value && std::isfinite(*value)) return value;
+    return std::nullopt;
+  });
+  if (!action) throw ExportArgumentError("QxExportExcel: Func must be a number");
+  return *action;
 }
 
 std::u16string ClipboardTableText(std::u16string_view text) {

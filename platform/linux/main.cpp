@@ -37,10 +37,9 @@ int Run(int argc, char** argv) {
   using namespace vexlo;
   using namespace vexlo::linux_backend;
 
-  const char* configured = std::getenv("VEXLO_SERVICE_URL");
   ServiceUrl service;
   try {
-    service = ParseServiceUrl(configured && *configured ? configured : VEXLO_SERVICE_URL);
+    service = ChooseServiceUrl(std::getenv("VEXLO_SERVICE_URL"), VEXLO_SERVICE_URL);
   } catch (const ServiceUrlError& error) {
     std::fprintf(stderr, "vexlo: %s\n", error.what());
     return 2;

@@ -28,7 +28,7 @@ class IntoCalc : public RemotePage, public ::testing::WithParamInterface<const c
     pipe_ = "vexlo-calc-" + std::to_string(getpid());
     // In a session of its own, so that every process of the office ends with the test.
     office_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/setsid", "/usr/lib/libreoffice/program/soffice", "--calc", "--nologo",
+        std::vector<std::string>{"/usr/bin/setsid", VEXLO_OFFICE_PROGRAM_DIR "/soffice", "--calc", "--nologo",
                                  "--norestore", "--nolockcheck", "-env:UserInstallation=file://" + profile,
                                  "--accept=pipe,name=" + pipe_ + ";urp;"},
         std::vector<std::string>{std::string("SAL_USE_VCLPLUGIN=") + GetParam()});

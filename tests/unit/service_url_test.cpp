@@ -31,5 +31,12 @@ TEST(ServiceUrl, RefusesPlainHttpElsewhereAndAnythingButABase) {
   for (const auto& base : refused) EXPECT_THROW(ParseServiceUrl(base), ServiceUrlError) << base;
 }
 
+TEST(ServiceUrl, TheEnvironmentWinsOverTheBuildSettingWhenItIsNotEmpty) {
+  EXPECT_EQ(ChooseServiceUrl("http://127.0.0.1:8080", "https://built.example.com").Origin(), "http://127.0.0.1:8080");
+  EXPECT_EQ(ChooseServiceUrl("", "https://built.example.com").Origin(), "https://built.example.com");
+  EXPECT_EQ(ChooseServiceUrl(nullptr, "https://built.example.com").Origin(), "https://built.example.com");
+  EXPECT_THROW(ChooseServiceUrl("http://example.com", "https://built.example.com"), ServiceUrlError);
+}
+
 }  // namespace
 }  // namespace vexlo

@@ -118,7 +118,7 @@ Reference<css::uno::XComponentContext> LocalContext() {
   static Reference<css::uno::XComponentContext> context;
   std::call_once(once, [] {
     // The UNO runtime finds its types and services through this variable only.
-    g_setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", FALSE);
+    g_setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VEXLO_OFFICE_PROGRAM_DIR "/fundamentalrc", FALSE);
     context = cppu::defaultBootstrap_InitialComponentContext();
   });
   return context;

@@ -204,6 +204,8 @@ JSValueRef CallMethod(Method method, JSContextRef context, size_t argumentCount,
   } catch (const std::exception& error) {
     *exception = ScriptError(context, u"window.external: " + FromUtf8(error.what()));
   }
+  // A lost channel goes as soon as no call of it is on the stack any more.
+  if (g_extension.channel && g_extension.channel->broken() && !HostChannel::InUse()) g_extension.channel.reset();
   return nullptr;
 }
 
