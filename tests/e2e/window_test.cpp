@@ -87,8 +87,7 @@ TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
   Go("small");
 
   Step("pin");
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(x11_.HasState(*window, "_NET_WM_STATE_ABOVE"));
+  EXPECT_TRUE(Eventually([&] { return x11_.HasState(*window, "_NET_WM_STATE_ABOVE"); }, 2s));
   Go("pin");
 
   Step("bounds");
