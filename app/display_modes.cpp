@@ -1,6 +1,7 @@
 // TFmMain's display modes and window geometry: the four modes, pinning, recording
 // of moves and resizes into the current mode's rectangle, and saving it on close.
 #include "app/main_window.h"
+#include "app/setting_names.h"
 #include "services/registry_store.h"
 #include "services/text.h"
 
@@ -124,7 +125,7 @@ void TFmMain::SaveOffset() {
     if (!text.empty()) text += u',';
     text += DecimalText(item);
   }
-  SaveRegValue(services_.store, u"offset", text);
+  SaveRegValue(services_.store, setting_names::kOffset, text);
   UnregisterHotKeys();
   RemoveMouseHook();
   offset_.reset();

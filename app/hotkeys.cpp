@@ -16,17 +16,21 @@ constexpr int32_t kHotKeyIdI = 2;
 bool TFmMain::RegisterHotKeys(const std::u16string& value) {
   const auto fields = SplitText(value, u",");
   if (fields.size() == 4) {
+    int32_t* const stored[] = {&hotKeys_.showHide.modifiers, &hotKeys_.showHide.virtualKey, &hotKeys_.insert.modifiers,
+                               &hotKeys_.insert.virtualKey};
     for (size_t i = 0; i < 4; ++i) {
-      if (const int32_t number = ReadLenientInt(fields[i]); number != 0) hotKeys_[i] = number;
+      if (const int32_t number = ReadLenientInt(fields[i]); number != 0) *stored[i] = number;
     }
   }
   hotKeyIdT_ = kHotKeyIdT;
   hotKeyIdI_ = kHotKeyIdI;
-  if (!services_.hotKeys.Register(hotKeyIdT_, hotKeys_[0], hotKeys_[1])) return false;
+  const HotKeyCombination& showHide = hotKeys_.showHide;
+  const HotKeyCombination& insert = hotKeys_.insert;
+  if (!services_.hotKeys.Register(hotKeyIdT_, showHide.modifiers, showHide.virtualKey)) return false;
   // The system refuses a combination twice; X11 lets one client grab it again, so
   // the second registration of the same combination is refused here.
-  if (hotKeys_[2] == hotKeys_[0] && hotKeys_[3] == hotKeys_[1]) return false;
-  return services_.hotKeys.Register(hotKeyIdI_, hotKeys_[2], hotKeys_[3]);
+  if (insert == showHide) return false;
+  return services_.hotKeys.Register(hotKeyIdI_, insert.modifiers, insert.virtualKey);
 }
 
 bool TFmMain::UnregisterHotKeys() {
@@ -41,7 +45,8 @@ void TFmMain::HotKeyPressed(int32_t modifiers, int32_t virtualKey) {
     if (!offset_) return;
     const bool front = services_.desktop.ForegroundWindow() == services_.desktop.OwnWindow();
     const bool frontOrPinned = front || !offset_->Unpinned;
-    if (modifiers == hotKeys_[0] && virtualKey == hotKeys_[1]) {
+    const HotKeyCombination pressed{modifiers, virtualKey};
+    if (pressed == hotKeys_.showHide) {
       if (offset_->DisplayMode == TDisplayMode::min) {
         QxFormExternal(offset_->WasSmall ? u"small" : u"normal");
         services_.view.BringToFront();
@@ -53,7 +58,7 @@ void TFmMain::HotKeyPressed(int32_t modifiers, int32_t virtualKey) {
       }
     }
     if (!offset_) return;
-    if (modifiers == hotKeys_[2] && virtualKey == hotKeys_[3] && offset_->DisplayMode != TDisplayMode::min &&
+    if (pressed == hotKeys_.insert && offset_->DisplayMode != TDisplayMode::min &&
         frontOrPinned) {
       CallPage(u"QxInsert");
     }

@@ -4,6 +4,7 @@
 
 #include "app/page_settings.h"
 #include "app/page_vocabulary.h"
+#include "app/setting_names.h"
 #include "services/cpu_id.h"
 #include "services/numbers.h"
 #include "services/paths.h"
@@ -20,8 +21,6 @@ std::string PageInterfaceVersionText() {
 }
 namespace {
 
-constexpr int kClientWidth = 667;
-constexpr int kClientHeight = 222;
 constexpr char16_t kProgressSquare = u'\u25AA';
 constexpr size_t kProgressWrap = 60;
 
@@ -35,8 +34,8 @@ TFmMain::TFmMain(Services services, std::string startPage)
 
 void TFmMain::FormCreate() {
   const auto screen = services_.view.Screen();
-  services_.view.MoveTo(RoundHalfEven((screen.width - kClientWidth) / 2.0),
-                        RoundHalfEven((screen.height - kClientHeight) / 2.0));
+  services_.view.MoveTo(RoundHalfEven((screen.width - platform::kStartClientWidth) / 2.0),
+                        RoundHalfEven((screen.height - platform::kStartClientHeight) / 2.0));
   ShowSplashWhenConfigured();
   external_.OnQXFormExternal = [this](const std::u16string& func) { return QxFormExternal(func); };
   external_.OnQXSetExternal = [this](const std::u16string& func, Variant param) { return QxSetExternal(func, param); };
@@ -45,7 +44,7 @@ void TFmMain::FormCreate() {
 }
 
 void TFmMain::ShowSplashWhenConfigured() {
-  const std::u16string name = LoadRegValue(services_.store, u"PngFlash");
+  const std::u16string name = LoadRegValue(services_.store, setting_names::kPngFlash);
   if (name.empty()) return;
   const std::u16string path = ResolveDataPath(name, services_.local.folders);
   try {
@@ -119,8 +118,8 @@ void TFmMain::QXWebProcessGone() {
 }
 
 void TFmMain::RestoreInsertSettings() {
-  insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, LoadRegValue(services_.store, u"insertMode")).value_or(0));
-  const auto target = SplitText(LoadRegValue(services_.store, u"insertTarget"), u",");
+  insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, LoadRegValue(services_.store, setting_names::kInsertMode)).value_or(0));
+  const auto target = SplitText(LoadRegValue(services_.store, setting_names::kInsertTarget), u",");
   if (target.size() == 3) {
     targetKind_ = target[0];
     targetName_ = target[1];
@@ -209,8 +208,6 @@ Variant TFmMain::QxFormExternal(const std::u16string& func) {
       break;
     case TQxForm::version:
       return Variant::Currency(kPageInterfaceVersion);
-    default:
-      throw std::runtime_error("QxForm(\"" + ToUtf8(kQxFormVerbs[*verb]) + "\") is not available yet");
   }
   return Variant();
 }

@@ -32,6 +32,20 @@ inline constexpr int64_t kPageInterfaceVersion = 2013'2300;
 // Its text, "2013.23", for the command line's --version.
 std::string PageInterfaceVersionText();
 
+// A global hotkey: the modifiers (1 Alt, 2 Control, 4 Shift, 8 Windows) and the key.
+struct HotKeyCombination {
+  int32_t modifiers = 0;
+  int32_t virtualKey = 0;
+  bool operator==(const HotKeyCombination&) const = default;
+};
+
+// The two hotkeys, stored as "showHide modifiers,key,insert modifiers,key".
+struct HotKeyCombinations {
+  HotKeyCombination showHide{1, 81};  // Alt+Q
+  HotKeyCombination insert{1, 49};    // Alt+1
+  bool operator==(const HotKeyCombinations&) const = default;
+};
+
 class TFmMain {
  public:
   struct Services {
@@ -92,7 +106,7 @@ class TFmMain {
   uint8_t InsertMode() const { return insertMode_; }
   const std::u16string& TargetKind() const { return targetKind_; }
   const std::u16string& TargetName() const { return targetName_; }
-  const std::array<int32_t, 4>& HotKeys() const { return hotKeys_; }
+  const HotKeyCombinations& HotKeys() const { return hotKeys_; }
   CallGate& Gate() { return gate_; }
 
  private:
@@ -163,8 +177,7 @@ class TFmMain {
   platform::WindowId keysTarget_ = 0;
   const InsertProfile* keysProfile_ = nullptr;
 
-  // Show/hide and insert hotkeys: modifiers and key of each.
-  std::array<int32_t, 4> hotKeys_ = {1, 81, 1, 49};
+  HotKeyCombinations hotKeys_;
   int32_t hotKeyIdT_ = 0, hotKeyIdI_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "app/page_settings.h"
 #include "app/page_vocabulary.h"
+#include "app/setting_names.h"
+#include "bridge/script_call_error.h"
 #include "services/numbers.h"
 #include "services/registry_store.h"
 #include "services/split_text.h"
@@ -39,11 +41,11 @@ void TFmMain::ApplyPageSettings(const std::u16string& settings) {
   o.DisplayMode = TDisplayMode::small;
   o.Unpinned = true;
   ApplyBounds({o.SmallLeft, o.SmallTop, o.SmallWidth, o.SmallHeight});
-  RegisterHotKeys(LoadRegValue(services_.store, u"hotKey"));
+  RegisterHotKeys(LoadRegValue(services_.store, setting_names::kHotKey));
 }
 
 void TFmMain::LayStoredOffsetOver(TOffset& o) {
-  const auto items = SplitText(LoadRegValue(services_.store, u"offset"), u",");
+  const auto items = SplitText(LoadRegValue(services_.store, setting_names::kOffset), u",");
   auto lay = [&](size_t item, int32_t& field) {
     if (item > items.size()) throw PageSettingsError("the stored window positions are incomplete");
     const int32_t value = ClampToWindowSystem(ReadLenientInt(items[item - 1]));
@@ -67,45 +69,45 @@ void TFmMain::LayStoredOffsetOver(TOffset& o) {
 
 Variant TFmMain::QxSetExternal(const std::u16string& func, const Variant& param) {
   const auto key = Ordinal(kQxSetKeys, func);
-  if (param.kind() == Variant::Kind::Null) throw std::runtime_error("QxSet cannot take null");
+  if (param.kind() == Variant::Kind::Null) throw bridge::ScriptCallError("QxSet cannot take null");
   if (!key) return Variant();
   const std::u16string text = param.TextForm();
   const auto fields = SplitText(text, u",");
   const bool isText = param.kind() == Variant::Kind::Text || param.IsEmpty();
   const bool reading = isText && text.empty();
   if (!isText && static_cast<TQxSet>(*key) != TQxSet::hotKey) {
-    throw std::runtime_error("QxSet(\"" + ToUtf8(func) + "\") takes text");
+    throw bridge::ScriptCallError("QxSet(\"" + ToUtf8(func) + "\") takes text");
   }
   switch (static_cast<TQxSet>(*key)) {
     case TQxSet::target:
-      if (reading) return Variant(LoadRegValue(services_.store, u"insertTarget"));
-      if (fields.empty()) throw std::runtime_error("QxSet(\"target\") needs a kind and a name");
+      if (reading) return Variant(LoadRegValue(services_.store, setting_names::kInsertTarget));
+      if (fields.empty()) throw bridge::ScriptCallError("QxSet(\"target\") needs a kind and a name");
       targetKind_ = fields[0];
-      if (fields.size() < 2) throw std::runtime_error("QxSet(\"target\") needs a kind and a name");
+      if (fields.size() < 2) throw bridge::ScriptCallError("QxSet(\"target\") needs a kind and a name");
       targetName_ = fields[1];
-      return Variant(SaveRegValue(services_.store, u"insertTarget", text));
+      return Variant(SaveRegValue(services_.store, setting_names::kInsertTarget, text));
     case TQxSet::mode:
-      if (reading) return Variant(LoadRegValue(services_.store, u"insertMode"));
+      if (reading) return Variant(LoadRegValue(services_.store, setting_names::kInsertMode));
       // An unknown name selects no mode: inserting then does nothing.
       insertMode_ = static_cast<uint8_t>(Ordinal(kQxModes, text).value_or(kQxModes.size()));
-      return Variant(SaveRegValue(services_.store, u"insertMode", text));
+      return Variant(SaveRegValue(services_.store, setting_names::kInsertMode, text));
     case TQxSet::field:
-      if (reading) return Variant(LoadRegValue(services_.store, u"insertField"));
-      return Variant(SaveRegValue(services_.store, u"insertField", text));
+      if (reading) return Variant(LoadRegValue(services_.store, setting_names::kInsertField));
+      return Variant(SaveRegValue(services_.store, setting_names::kInsertField, text));
     case TQxSet::bounds: {
       if (reading) {
         const platform::Rect r = services_.view.Bounds();
         return Variant(DecimalText(r.left) + u"," + DecimalText(r.top) + u"," + DecimalText(r.width) + u"," +
                        DecimalText(r.height));
       }
-      if (fields.size() < 4) throw std::runtime_error("QxSet(\"bounds\") needs left, top, width and height");
+      if (fields.size() < 4) throw bridge::ScriptCallError("QxSet(\"bounds\") needs left, top, width and height");
       const auto number = [&](size_t i) { return ClampToWindowSystem(ReadStrictInt(fields[i])); };
       const platform::Rect bounds{number(0), number(1), number(2), number(3)};
       ApplyBounds(bounds);
       return Variant(true);
     }
     case TQxSet::hotKey: {
-      bool ok = SaveRegValue(services_.store, u"hotKey", text);
+      bool ok = SaveRegValue(services_.store, setting_names::kHotKey, text);
       if (ok) ok = UnregisterHotKeys();
       if (ok) ok = RegisterHotKeys(text);
       return Variant(ok);

@@ -23,41 +23,19 @@ const std::u16string& ForTheSystem(const std::u16string& text) {
 }  // namespace
 
 int32_t ShowCommandFrom(const Variant& showCmd) {
-  auto fromNumber = [](double number) {
-    if (!std::isfinite(number) || number < INT32_MIN - 0.5 || number > INT32_MAX + 0.5) {
-      throw ScriptCallError("the show command is out of range");
+  // A whole number in any of its written forms ("$FFFFFFFF" is -1), else a decimal.
+  const std::optional<double> number = NumberArgument(showCmd, [](std::u16string_view text) -> std::optional<double> {
+    try {
+      return ReadStrictInt(text);
+    } catch (const NumberFormatError&) {
+      return ReadLooseDecimal(text);
     }
-    return RoundHalfEven(number);
-  };
-  switch (showCmd.kind()) {
-    case Variant::Kind::Empty:
-      return 0;
-    case Variant::Kind::Boolean:
-      return showCmd.AsBool() ? -1 : 0;
-    case Variant::Kind::Int32:
-    case Variant::Kind::Double:
-    case Variant::Kind::Currency:
-      return fromNumber(showCmd.AsNumber());
-    case Variant::Kind::Text: {
-      try {
-        return ReadStrictInt(showCmd.AsText());
-      } catch (const NumberFormatError&) {
-      }
-      std::string digits;
-      for (char16_t c : showCmd.AsText()) {
-        if (c > 0x7F) throw ScriptCallError("the show command is not a number");
-        digits += static_cast<char>(c);
-      }
-      char* end = nullptr;
-      const double number = std::strtod(digits.c_str(), &end);
-      if (digits.empty() || end != digits.c_str() + digits.size()) {
-        throw ScriptCallError("the show command is not a number");
-      }
-      return fromNumber(number);
-    }
-    default:
-      throw ScriptCallError("the show command is not a number");
+  });
+  if (!number) throw ScriptCallError("the show command is not a number");
+  if (!std::isfinite(*number) || *number < INT32_MIN - 0.5 || *number > INT32_MAX + 0.5) {
+    throw ScriptCallError("the show command is out of range");
   }
+  return RoundHalfEven(*number);
 }
 
 Variant TQXExternal::QxWriteFile(const std::u16string& fileName, const std::u16string& text) {

@@ -49,6 +49,18 @@ inline constexpr std::array<MethodInfo, 11> kMethods = {{
     {u"QxShellExe", {P::Text, P::Text, P::Text, P::Any, P::Any}, 5},
 }};
 
+// Each method sits at its ordinal in the table (the wire carries the ordinal).
+constexpr bool MethodAt(Method method, std::u16string_view name) {
+  return static_cast<size_t>(method) < kMethods.size() && kMethods[static_cast<size_t>(method)].name == name;
+}
+static_assert(kMethods.size() == static_cast<size_t>(Method::QxShellExe) + 1);
+static_assert(MethodAt(Method::QxForm, u"QxForm") && MethodAt(Method::QxSet, u"QxSet") &&
+              MethodAt(Method::QxInsert, u"QxInsert") && MethodAt(Method::QxReg, u"QxReg") &&
+              MethodAt(Method::QxWriteFile, u"QxWriteFile") && MethodAt(Method::QxReadFile, u"QxReadFile") &&
+              MethodAt(Method::QxDialog, u"QxDialog") && MethodAt(Method::QxDownload, u"QxDownload") &&
+              MethodAt(Method::QxFileExists, u"QxFileExists") && MethodAt(Method::QxExportExcel, u"QxExportExcel") &&
+              MethodAt(Method::QxShellExe, u"QxShellExe"));
+
 // The method of that name, matched without regard to ASCII case.
 std::optional<Method> FindMethod(std::u16string_view name);
 std::optional<Method> FindMethod(std::string_view asciiName);

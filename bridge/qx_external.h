@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/method_table.h"
+#include "bridge/script_call_error.h"
 #include "platform/desktop.h"
 #include "platform/downloader.h"
 #include "platform/file_dialogs.h"
@@ -20,12 +21,6 @@
 #include "services/variant.h"
 
 namespace vexlo::bridge {
-
-// A call the page made wrongly (argument count, argument kind): a script exception.
-class ScriptCallError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // What the page's file, dialog, download, shell and export methods work with.
 struct LocalServices {

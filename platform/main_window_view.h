@@ -20,6 +20,11 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// The window's client size at start, before any stored or page-set bounds: the view
+// opens at it and the core centres it.
+inline constexpr int kStartClientWidth = 667;
+inline constexpr int kStartClientHeight = 222;
+
 enum class FailureAnswer { Retry, Cancel };
 
 class MainWindowView {

@@ -1,9 +1,9 @@
 #include "services/spreadsheet_export.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "services/numbers.h"
 #include "services/paths.h"
 #include "services/split_text.h"
 #include "services/text.h"
@@ -12,22 +12,9 @@ namespace vexlo {
 namespace {
 
 int32_t ReadDecimalPiece(std::u16string_view piece) {
-  std::string ascii;
-  for (char16_t c : piece) {
-    if (c > 0x7F) ascii += '?';
-    else ascii += static_cast<char>(c);
-  }
-  const char* first = ascii.data();
-  const char* last = first + ascii.size();
-  // One sign only: a "+" in front of a "-" is no number.
-  if (last - first > 1 && first[0] == '+' && first[1] != '-') ++first;
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) {
-    throw ExportArgumentError("QxExportExcel: Position must be two whole numbers separated by \";\", not \"" +
-                              ToUtf8(std::u16string(piece)) + "\"");
-  }
-  return value;
+  if (const std::optional<int32_t> value = ReadDecimalInt(piece)) return *value;
+  throw ExportArgumentError("QxExportExcel: Position must be two whole numbers separated by \";\", not \"" +
+                            ToUtf8(std::u16string(piece)) + "\"");
 }
 
 std::u16string FileNamePart(std::u16string_view path, platform::PathStyle style) {
@@ -52,31 +39,15 @@ ExportPosition ReadExportPosition(std::u16string_view position) {
 }
 
 double ExportFuncFrom(const Variant& func) {
-  switch (func.kind()) {
-    case Variant::Kind::Empty:
-      return 0;
-    case Variant::Kind::Boolean:
-      return func.AsBool() ? -1 : 0;
-    case Variant::Kind::Int32:
-    case Variant::Kind::Double:
-    case Variant::Kind::Currency:
-      return func.AsNumber();
-    case Variant::Kind::Text: {
-      std::u16string_view digits = func.AsText();
-      while (!digits.empty() && digits.front() == u' ') digits.remove_prefix(1);
-      while (!digits.empty() && digits.back() == u' ') digits.remove_suffix(1);
-      std::string ascii;
-      for (char16_t c : digits) ascii += c <= 0x7F ? static_cast<char>(c) : '?';
-      double value = 0;
-      const char* last = ascii.data() + ascii.size();
-      const auto [end, error] = std::from_chars(ascii.data(), last, value);
-      if (!ascii.empty() && error == std::errc() && end == last && std::isfinite(value)) return value;
-      break;
-    }
-    default:
-      break;
-  }
-  throw ExportArgumentError("QxExportExcel: Func must be a number");
+  const std::optional<double> action = NumberArgument(func, [](std::u16string_view text) -> std::optional<double> {
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    const std::optional<double> value = ReadDecimal(text);
+    if (value && std::isfinite(*value)) return value;
+    return std::nullopt;
+  });
+  if (!action) throw ExportArgumentError("QxExportExcel: Func must be a number");
+  return *action;
 }
 
 std::u16string ClipboardTableText(std::u16string_view text) {

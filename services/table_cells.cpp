@@ -1,28 +1,10 @@
 #include "services/table_cells.h"
 
-#include <charconv>
-
 #include <algorithm>
 
-namespace vexlo {
+#include "services/numbers.h"
 
-std::optional<double> PlainDecimal(std::u16string_view text) {
-  char ascii[64];
-  if (text.empty() || text.size() > sizeof ascii) return std::nullopt;
-  size_t digits = 0, points = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= u'0' && c <= u'9') ++digits;
-    else if (c == u'.') ++points;
-    else if (c != u'-' || i != 0) return std::nullopt;
-    ascii[i] = static_cast<char>(c);
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(ascii, ascii + text.size(), value);
-  if (error != std::errc() || end != ascii + text.size()) return std::nullopt;
-  return value;
-}
+namespace vexlo {
 
 TableCells ReadTableCells(std::u16string_view text) {
   TableCells table;
@@ -36,7 +18,7 @@ TableCells ReadTableCells(std::u16string_view text) {
       for (;;) {
         const size_t cellEnd = std::min(line.find(u'\t', cellStart), line.size());
         const std::u16string_view cell = line.substr(cellStart, cellEnd - cellStart);
-        row.push_back({cell, PlainDecimal(cell)});
+        row.push_back({cell, ReadPlainDecimal(cell)});
         if (cellEnd == line.size()) break;
         cellStart = cellEnd + 1;
       }

@@ -19,9 +19,6 @@ struct TableCells {
   size_t width = 0;  // the longest row
 };
 
-// "-12", "3.50", ".5": numbers; "1e5", "0x10", " 7", "1.2.3", "": text.
-std::optional<double> PlainDecimal(std::u16string_view text);
-
 // The cells refer to the text, which must outlive them. A final row end adds no row.
 TableCells ReadTableCells(std::u16string_view text);
 

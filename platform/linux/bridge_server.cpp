@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/linux/main_loop.h"
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
@@ -193,7 +195,8 @@ gboolean BridgeServer::OnReadable(gint, GIOCondition, gpointer data) {
         server->Handle(*connection, std::move(*message));
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("connection %d dropped: %s", connection->fd, error.what());
     server->Drop(*connection);
   }
   return connection->alive ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
@@ -214,7 +217,8 @@ void BridgeServer::Handle(Connection& connection, Message message) {
   } else if (auto* call = std::get_if<bridge::PageCall>(&message)) {
     Reply reply{call->id, false, Variant(), u""};
     // The origin of the document that called, as the web process saw it at the call.
-    if (call->origin != trustedOrigin16_ || call->method >= bridge::kMethods.size()) {
+    const bool fromThePage = !currentPageId_ || call->pageId == currentPageId_();
+    if (call->origin != trustedOrigin16_ || !fromThePage || call->method >= bridge::kMethods.size()) {
       reply.error = u"window.external is not available to this document";
     } else {
       try {
@@ -289,16 +293,11 @@ Reply BridgeServer::CallPage(HostOperation operation, std::u16string_view name) 
   Send(*page, HostCall{id, operation, std::u16string(name)});
   // A page that never answers (a close function that loops, a box nobody closes) must
   // not hold the host: after the deadline the call has failed.
-  bool late = false;
-  const guint deadline = g_timeout_add(limits_.pageCallMilliseconds, [](gpointer late) {
-    *static_cast<bool*>(late) = true;
-    return G_SOURCE_REMOVE;
-  }, &late);
-  while (!replies_.contains(id) && page->alive && !late) g_main_context_iteration(nullptr, TRUE);
-  if (!late) g_source_remove(deadline);
+  const bool ended = PumpUntil([&] { return replies_.contains(id) || !page->alive; },
+                                std::chrono::milliseconds(limits_.pageCallMilliseconds));
   if (!replies_.contains(id)) {
     if (page->alive) abandoned_.insert(id);
-    throw std::runtime_error(late ? "the page did not answer in time" : "the page went away during the call");
+    throw std::runtime_error(!ended ? "the page did not answer in time" : "the page went away during the call");
   }
   Reply reply = std::move(replies_[id]);
   replies_.erase(id);

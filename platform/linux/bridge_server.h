@@ -3,7 +3,8 @@
 // both ways. The host never blocks on the socket: it waits for an answer in a nested
 // main loop and serves the page's calls that arrive meanwhile.
 //
-// Implements: the origin check of every page call; a deadline for the Hello and for
+// Implements: the origin check of every page call, and the page check once the browser
+// has named its page; a deadline for the Hello and for
 // calls into the page; a cap on connections that have not introduced themselves, and
 // no more than a Hello's bytes kept for them; a full descriptor table pauses accepting.
 // Cannot: tell two web processes of the same user apart other than by the token.
@@ -44,6 +45,10 @@ class BridgeServer {
   const std::string& Token() const { return token_; }
   const std::string& TrustedOrigin() const { return trustedOrigin_; }
 
+  // Serves page calls only from the page whose identifier currentPageId gives at the
+  // call (the browser's view; it asks again each time). Nothing: any page.
+  void ServeOnlyPage(std::function<uint64_t()> currentPageId) { currentPageId_ = std::move(currentPageId); }
+
   // Calls into the page that the web process last reported. Throw std::runtime_error
   // when there is none, it has gone, or the call fails in the page.
   std::u16string ReadVariable(std::u16string_view name);
@@ -70,6 +75,7 @@ class BridgeServer {
   std::string trustedOrigin_;
   std::u16string trustedOrigin16_;
   PageCallHandler onPageCall_;
+  std::function<uint64_t()> currentPageId_;
   Limits limits_;
   std::string folder_, socketPath_, token_;
   int listenFd_ = -1;

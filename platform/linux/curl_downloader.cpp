@@ -4,11 +4,10 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <stdexcept>
-#include <thread>
 
+#include "platform/linux/main_loop.h"
 #include "platform/linux/posix_file_system.h"
 #include "services/text.h"
 
@@ -81,19 +80,13 @@ bool CurlDownloader::Download(std::u16string_view url, std::u16string_view path)
   try {
     ReplaceFileAtomically(ToUtf8(path), [&](int fd) {
       // The transfer runs on a thread of its own; the page waits, the window paints.
-      std::atomic<bool> done = false;
       bool ok = false;
-      std::thread worker([&] {
-        ok = Transfer(address, fd);
-        done = true;
-        g_main_context_wakeup(nullptr);
-      });
-      while (!done) g_main_context_iteration(nullptr, TRUE);
-      worker.join();
+      RunOffMainThread([&] { ok = Transfer(address, fd); });
       if (!ok) throw std::runtime_error("the download failed");
     });
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("download of %s failed: %s", address.c_str(), error.what());
     return false;
   }
 }

@@ -1,5 +1,9 @@
 #include "platform/linux/desktop_tray.h"
 
+#include <chrono>
+
+#include "platform/linux/main_loop.h"
+
 namespace vexlo::linux_backend {
 
 DesktopTray::DesktopTray() : item_([this](SniTray::State state) { Choose(state); }) {}
@@ -19,10 +23,8 @@ void DesktopTray::RemoveIcon() {
 }
 
 bool DesktopTray::CanShowIcon() {
-  const gint64 deadline = g_get_monotonic_time() + 1000 * 1000;
-  while (item_.state() == SniTray::State::kPending && g_get_monotonic_time() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
-  }
+  using std::chrono::milliseconds;
+  PumpUntil([&] { return item_.state() != SniTray::State::kPending; }, milliseconds(1000), milliseconds(5));
   return item_.CanShowIcon() || statusIcon_.CanShowIcon();
 }
 

@@ -2,6 +2,12 @@
 // StatusNotifierItem when a watcher with a host is on the session bus, otherwise
 // as the XEmbed status icon. The choice follows the bus as watchers and hosts come
 // and go.
+//
+// Implements: one icon at a time of the two kinds, the same menu and clicks on both,
+// a bounded wait (one second) for the bus's first answer before saying whether an
+// icon can be shown.
+// Cannot: show an icon on a desktop with neither a StatusNotifierItem host nor an
+// XEmbed tray; CanShowIcon says so and the window minimizes to the taskbar instead.
 #pragma once
 
 #include "platform/linux/sni_tray.h"

@@ -8,13 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/linux/main_loop.h"
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
 namespace {
 
-constexpr int kClientWidth = 667;
-constexpr int kClientHeight = 222;
+using platform::kStartClientHeight;
+using platform::kStartClientWidth;
 // How long the window manager has to answer a change of the window, and the quiet
 // after its last report that ends the wait.
 constexpr int kAnswerMilliseconds = 1000;
@@ -114,7 +115,7 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), "Vexlo");
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_default_size(GTK_WINDOW(window_), kClientWidth, kClientHeight);
+  gtk_window_set_default_size(GTK_WINDOW(window_), kStartClientWidth, kStartClientHeight);
   gtk_style_context_add_class(gtk_widget_get_style_context(window_), "vexlo-main");
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   g_signal_connect(window_, "show", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -148,7 +149,7 @@ GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
   // before the page draws keeps the web view out of the corners.)
   g_signal_connect_after(pnlWeb_, "draw", G_CALLBACK(PaintPanelCorners), this);
 
-  pnlStart_ = Put(client_, gtk_layout_new(nullptr, nullptr), 0, 0, kClientWidth, kClientHeight);
+  pnlStart_ = Put(client_, gtk_layout_new(nullptr, nullptr), 0, 0, kStartClientWidth, kStartClientHeight);
   gtk_style_context_add_class(gtk_widget_get_style_context(pnlStart_), "vexlo-start");
   GtkWidget* imgLoad = Put(pnlStart_, gtk_drawing_area_new(), 1, 1, 665, 220);
   g_signal_connect(imgLoad, "draw", G_CALLBACK(DrawStartPicture), nullptr);
@@ -315,10 +316,7 @@ platform::FailureAnswer GtkMainWindow::AskRetryOrCancel(const std::u16string& te
 
 template <typename Done>
 void GtkMainWindow::WaitUntil(Done done, int milliseconds) {
-  const gint64 deadline = g_get_monotonic_time() + milliseconds * 1000;
-  while (!done() && g_get_monotonic_time() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
-  }
+  PumpUntil(done, std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(5));
 }
 
 void GtkMainWindow::SetBounds(const platform::Rect& bounds) {

@@ -1,4 +1,8 @@
 // What the two kinds of tray icon share: the drawn mark and the two-item menu.
+//
+// Implements: the mark drawn in code at 32x32 (no image file to install), the menu's
+// two items wired to the tray's events.
+// Cannot: follow the desktop's icon theme or size; the panel scales the one mark.
 #pragma once
 
 #include <gtk/gtk.h>

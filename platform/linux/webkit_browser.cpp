@@ -66,6 +66,14 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  // The window that holds the view destroys it; a call after that has no page to come from.
+  g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  bridge_.ServeOnlyPage([this] { return view_ ? webkit_web_view_get_page_id(view_) : 0; });
+}
+
+WebKitBrowser::~WebKitBrowser() {
+  bridge_.ServeOnlyPage(nullptr);
+  if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
 }
 
 void WebKitBrowser::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {

@@ -4,7 +4,8 @@
 // Implements: navigation, reload, progress and document-complete events (of the main
 // frame's whole load), calls into the page over the bridge, no scroll bars of the top
 // document, timers at full speed while hidden, certificate errors as load failures, the
-// web process's crash (or exceeded memory limit) as an event.
+// web process's crash (or exceeded memory limit) as an event, page calls served only
+// from this view's page.
 // Cannot: a 3-D border (WebKit draws none anyway).
 #pragma once
 
@@ -27,10 +28,14 @@ class WebKitBrowser : public platform::BrowserView {
   };
 
   // extensionFolder: where the web-process extension's shared library lives.
+  // From now on the bridge serves this view's page alone.
   WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events);
+  ~WebKitBrowser();
+  WebKitBrowser(const WebKitBrowser&) = delete;
+  WebKitBrowser& operator=(const WebKitBrowser&) = delete;
 
   GtkWidget* Widget() const { return GTK_WIDGET(view_); }
-  WebKitWebView* View() const { return view_; }
+  WebKitWebView* View() const { return view_; }  // null once its window destroyed it
 
   void Navigate(const std::string& url) override;
   void Reload() override;

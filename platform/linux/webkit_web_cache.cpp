@@ -1,5 +1,6 @@
 #include "platform/linux/webkit_web_cache.h"
 
+#include "platform/linux/main_loop.h"
 #include "services/web_data_records.h"
 
 namespace vexlo::linux_backend {
@@ -11,7 +12,7 @@ struct Pending {
 };
 
 void WaitFor(const Pending& pending) {
-  while (!pending.done) g_main_context_iteration(nullptr, TRUE);
+  PumpUntil([&] { return pending.done; });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/main_loop.h"
 #include "platform/linux/x11_keys.h"
 #include "services/text.h"
 
@@ -98,10 +99,7 @@ bool HasFocus(Window window) {
 
 template <typename Done>
 void X11Desktop::WaitUntil(Done done, int milliseconds) {
-  const gint64 deadline = g_get_monotonic_time() + milliseconds * 1000;
-  while (!done() && g_get_monotonic_time() < deadline) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-  }
+  PumpUntil(done, std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(2));
 }
 
 platform::WindowId X11Desktop::FindWindowByTitle(std::u16string_view text) {
@@ -111,6 +109,7 @@ platform::WindowId X11Desktop::FindWindowByTitle(std::u16string_view text) {
     try {
       if (FromUtf8(Title(*window)).find(text) != std::u16string::npos) return *window;
     } catch (const TextError&) {
+      g_debug("a window title that is not UTF-8 is passed over");
     }
   }
   return 0;

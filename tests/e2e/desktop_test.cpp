@@ -64,8 +64,7 @@ TEST_F(Tray, NotifyHidesToTheTrayAndTheIconBringsItBack) {
 
   // A left click brings the window back.
   Shell("xdotool mousemove --window " + icon + " 8 8 click 1");
-  bool back = false;
-  for (int i = 0; i < 100 && !back; ++i, std::this_thread::sleep_for(100ms)) back = x11.FindWindow(host_->pid(), "Vexlo").has_value();
+  const bool back = Eventually([&] { return x11.FindWindow(host_->pid(), "Vexlo").has_value(); }, 10s, 100ms);
   EXPECT_TRUE(back) << "the window did not come back";
   std::ofstream(reports_ + "/go-hidden") << "";
   ASSERT_TRUE(WaitForReport("hidden-again"));

@@ -15,9 +15,9 @@ void Write(const std::string& path, const std::string& text, bool executable = f
 }
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(50ms);
+  const bool written = Eventually([&] { return fs::exists(path); }, 10s);
   std::this_thread::sleep_for(100ms);  // let the writer finish
-  return fs::exists(path);
+  return written;
 }
 
 class Files : public HostFixture {

@@ -16,13 +16,15 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/integration/child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 
 namespace vexlo {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::Eventually;
 using testing::TempFolder;
 
 using Report = std::map<std::string, std::string>;
@@ -91,12 +93,8 @@ class HostFixture : public ::testing::Test {
   }
 
   std::optional<Report> WaitForReport(const std::string& name, std::chrono::seconds limit = 40s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     const fs::path file = fs::path(reports_) / name;
-    while (!fs::exists(file)) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(50ms);
-    }
+    if (!Eventually([&] { return fs::exists(file); }, limit)) return std::nullopt;
     Report report;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
@@ -108,23 +106,19 @@ class HostFixture : public ::testing::Test {
 
   // The exit status, once the program has ended by itself within the limit.
   std::optional<int> WaitForExit(std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (host_->Running()) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(50ms);
-    }
+    if (!Eventually([&] { return !host_->Running(); }, limit)) return std::nullopt;
     return host_->Wait();
   }
 
   // The id of a visible window whose title matches the pattern, once there is one.
   // (A search while windows come and go can fail on its own: asked again until the limit.)
   std::string WaitForWindow(const std::string& titlePattern, std::chrono::seconds limit = 40s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      const std::string id = Shell("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -n1");
-      if (!id.empty() || std::chrono::steady_clock::now() > deadline) return id;
-      std::this_thread::sleep_for(100ms);
-    }
+    std::string id;
+    Eventually([&] {
+      id = Shell("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -n1");
+      return !id.empty();
+    }, limit, 100ms);
+    return id;
   }
 
   // The id of the network-failure box once it is up.

@@ -72,13 +72,16 @@ TEST_F(Host, TheFailureBoxShowsTheThemesWarningSign) {
   Start(FreePort());
   const std::string box = WaitForFailureBox();
   ASSERT_FALSE(box.empty()) << "no failure box";
-  std::this_thread::sleep_for(500ms);  // painted
   // The theme's sign is orange and yellow; the rest of the box is grey, white, black and blue.
   size_t warm = 0;
-  for (unsigned long pixel : x11.Pixels(std::stoul(box))) {
-    const unsigned red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-    if (red >= 0xD0 && green >= 0x60 && green <= 0xE0 && blue <= 0x90) ++warm;
-  }
+  Eventually([&] {  // once painted
+    warm = 0;
+    for (unsigned long pixel : x11.Pixels(std::stoul(box))) {
+      const unsigned red = pixel >> 16, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+      if (red >= 0xD0 && green >= 0x60 && green <= 0xE0 && blue <= 0x90) ++warm;
+    }
+    return warm >= 100u;
+  }, 5s, 100ms);
   EXPECT_GE(warm, 100u) << "no warning sign in the box";
   Shell("xdotool windowactivate --sync " + box + " key Escape");
   EXPECT_TRUE(WaitForExit());

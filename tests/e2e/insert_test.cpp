@@ -162,12 +162,9 @@ class InsertSteps : public RemotePage {
   }
   // The log's lines, once it has at least the count or the time is up.
   std::vector<std::string> LogLines(const std::string& log, size_t count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    for (;;) {
-      auto lines = Lines(log);
-      if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
-      std::this_thread::sleep_for(50ms);
-    }
+    std::vector<std::string> lines;
+    Eventually([&] { return (lines = Lines(log)).size() >= count; }, 5s);
+    return lines;
   }
 
   std::vector<std::unique_ptr<ChildProcess>> targets_;

@@ -14,22 +14,19 @@ class PageInEngine : public HostFixture {
  protected:
   // The lines of a file once it has at least that many (bounded).
   std::vector<std::string> WaitForLines(const std::string& path, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
     std::vector<std::string> lines;
-    for (;;) {
+    Eventually([&] {
       lines.clear();
       std::istringstream in(ReadFile(path));
       for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (lines.size() >= count || std::chrono::steady_clock::now() > deadline) return lines;
-      std::this_thread::sleep_for(100ms);
-    }
+      return lines.size() >= count;
+    }, 15s, 100ms);
+    return lines;
   }
 
   std::optional<::Window> WaitForHostWindow(const std::string& title) {
     std::optional<::Window> window;
-    for (int i = 0; i < 200 && !window; ++i, std::this_thread::sleep_for(50ms)) {
-      window = x11_.FindWindow(host_->pid(), title);
-    }
+    Eventually([&] { return (window = x11_.FindWindow(host_->pid(), title)).has_value(); }, 10s);
     return window;
   }
 
@@ -109,7 +106,7 @@ TEST_F(PageInEngine, NewWindowsStayInTheHostOrGoToTheDesktopAndDownloadsAskWhere
   Shell("xdotool windowactivate --sync " + dialog + " key ctrl+a type --delay 20 '" + target + "'");
   Shell("xdotool key Return");
   std::string bytes;
-  for (int i = 0; i < 200 && bytes.size() < 3000; ++i, std::this_thread::sleep_for(50ms)) bytes = ReadFile(target);
+  Eventually([&] { return (bytes = ReadFile(target)).size() >= 3000; }, 10s);
   ASSERT_EQ(bytes.size(), 3000u) << "the download was not saved where the dialog said";
   for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(static_cast<unsigned char>(bytes[i]), i % 251) << "byte " << i;
   EXPECT_EQ(WaitForLines(handed, 0).size(), 2u) << "something else reached the desktop";

@@ -28,7 +28,7 @@ class IntoCalc : public RemotePage, public ::testing::WithParamInterface<const c
     pipe_ = "vexlo-calc-" + std::to_string(getpid());
     // In a session of its own, so that every process of the office ends with the test.
     office_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/setsid", "/usr/lib/libreoffice/program/soffice", "--calc", "--nologo",
+        std::vector<std::string>{"/usr/bin/setsid", VEXLO_OFFICE_PROGRAM_DIR "/soffice", "--calc", "--nologo",
                                  "--norestore", "--nolockcheck", "-env:UserInstallation=file://" + profile,
                                  "--accept=pipe,name=" + pipe_ + ";urp;"},
         std::vector<std::string>{std::string("SAL_USE_VCLPLUGIN=") + GetParam()});
@@ -125,8 +125,7 @@ TEST_F(RemotePage, SingleModeIntoATextEditorKeepsEveryCharacter) {
   ASSERT_EQ(Calls(R"([["QxSet", "target", "0,note.txt - Mousepad,x"], ["QxInsert", )" + Quoted(text) + "]]"),
             (std::vector<std::string>{"true", "true"}));
   Shell("xdotool windowactivate --sync " + window + " && sleep 0.3 && xdotool key ctrl+s");
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (ReadFile(file).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+  Eventually([&] { return !ReadFile(file).empty(); }, 10s, 100ms);
   EXPECT_EQ(ReadFile(file), text);
 }
 

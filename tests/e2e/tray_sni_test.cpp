@@ -87,12 +87,7 @@ std::vector<MenuEntry> MenuEntries(GVariant* reply) {
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
+  return testing::Eventually(done, limit, 100ms);
 }
 
 // The XEmbed icon's window while trayer shows it.

@@ -14,22 +14,14 @@ class HostWindow : public HostFixture {
  protected:
   // Waits (bounded) until the window has the rectangle; returns what it has.
   X11Rect WaitForGeometry(::Window window, const X11Rect& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    X11Rect actual = x11_.Geometry(window);
-    while (!(actual == wanted) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(30ms);
-      actual = x11_.Geometry(window);
-    }
+    X11Rect actual;
+    Eventually([&] { return (actual = x11_.Geometry(window)) == wanted; }, 10s, 30ms);
     if (!(actual == wanted)) ShowHostOutput();
     return actual;
   }
   // Waits (bounded) until the corner pixel is cut off the window's shape.
   bool WaitForCornerCut(::Window window) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (x11_.InsideShape(window, 0, 0) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(30ms);
-    }
-    return !x11_.InsideShape(window, 0, 0);
+    return Eventually([&] { return !x11_.InsideShape(window, 0, 0); }, 3s, 30ms);
   }
   // The screen, its work area, and the small and normal rectangles the test pages' settings give.
   struct ScreenRects {
@@ -95,8 +87,7 @@ TEST_F(HostWindow, ModesPinShapeAndBoundsOnTheRealWindow) {
   Go("small");
 
   Step("pin");
-  std::this_thread::sleep_for(200ms);
-  EXPECT_TRUE(x11_.HasState(*window, "_NET_WM_STATE_ABOVE"));
+  EXPECT_TRUE(Eventually([&] { return x11_.HasState(*window, "_NET_WM_STATE_ABOVE"); }, 2s));
   Go("pin");
 
   Step("bounds");
@@ -155,14 +146,11 @@ TEST_F(HostWindow, TheSplashShowsItsPictureUntilThePageHasLoaded) {
   // With the service there, the splash goes when the page has loaded.
   Start(Serve("modes"));
   ASSERT_TRUE(WaitForReport("ready"));
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (x11_.FindWindow(host_->pid(), "Vexlo splash") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
+  Eventually([&] { return !x11_.FindWindow(host_->pid(), "Vexlo splash"); }, 5s);
   EXPECT_FALSE(x11_.FindWindow(host_->pid(), "Vexlo splash")) << "the splash stayed";
   // and the main window comes into sight where the page put it.
   std::optional<::Window> shown;
-  for (int i = 0; i < 100 && !shown; ++i, std::this_thread::sleep_for(50ms)) shown = x11_.FindWindow(host_->pid(), "Vexlo");
+  Eventually([&] { return (shown = x11_.FindWindow(host_->pid(), "Vexlo")).has_value(); }, 5s);
   ASSERT_TRUE(shown) << "the main window did not come back";
   GdkRectangle screen{};
   gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
@@ -198,7 +186,7 @@ TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
   // The page's colour fills the panel; inside the panel's rounded corner the silver
   // frame shows, within the window's own rounded shape.
   constexpr unsigned long kPage = 0x44AA77, kSilver = 0xC0C0C0;
-  for (int i = 0; i < 100 && x11_.Pixel(*window, 160, 280) != kPage; ++i) std::this_thread::sleep_for(50ms);
+  Eventually([&] { return x11_.Pixel(*window, 160, 280) == kPage; }, 5s);
   EXPECT_EQ(x11_.Pixel(*window, 160, 280), kPage);
   EXPECT_TRUE(x11_.InsideShape(*window, 4, 4));
   EXPECT_EQ(x11_.Pixel(*window, 4, 4), kSilver) << "the panel's corner is not rounded";
@@ -231,10 +219,8 @@ TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
   // Pinning and unpinning bring the window back from notify.
   for (const char* name : {"pin-hidden", "unpin-hidden"}) {
     Step(name);
-    bool viewable = false;
-    for (int i = 0; i < 60 && !viewable; ++i, std::this_thread::sleep_for(50ms)) {
-      viewable = x11_.Viewable(*window) && !x11_.HasState(*window, "_NET_WM_STATE_HIDDEN");
-    }
+    const bool viewable = Eventually(
+        [&] { return x11_.Viewable(*window) && !x11_.HasState(*window, "_NET_WM_STATE_HIDDEN"); }, 3s);
     EXPECT_TRUE(viewable) << name;
     EXPECT_EQ(x11_.HasState(*window, "_NET_WM_STATE_ABOVE"), std::string(name) == "pin-hidden") << name;
     Go(name);
@@ -243,10 +229,7 @@ TEST_F(HostWindow, BoundsReadTheRealWindowAndEachModeKeepsItsOwnRectangle) {
   // No tray on this desktop: notify minimizes to the taskbar, and restoring the window
   // there acts like a click on the tray icon (from min back to small).
   Step("min-notify");
-  bool minimized = false;
-  for (int i = 0; i < 60 && !minimized; ++i, std::this_thread::sleep_for(50ms)) {
-    minimized = x11_.HasState(*window, "_NET_WM_STATE_HIDDEN");
-  }
+  const bool minimized = Eventually([&] { return x11_.HasState(*window, "_NET_WM_STATE_HIDDEN"); }, 3s);
   EXPECT_TRUE(minimized) << "notify did not minimize the window";
   Shell("xdotool windowactivate " + std::to_string(*window));
   EXPECT_EQ(WaitForGeometry(*window, tall), tall);
@@ -318,11 +301,9 @@ TEST_F(HostWindow, WithoutACompositorTheSplashBlendsItsEdgeOverWhatIsBehind) {
   SilentService service;
   Start(service.port());
   std::optional<::Window> splash;
-  for (int i = 0; i < 400 && !splash; ++i, std::this_thread::sleep_for(50ms)) {
-    splash = x11_.FindWindow(host_->pid(), "Vexlo splash");
-  }
+  Eventually([&] { return (splash = x11_.FindWindow(host_->pid(), "Vexlo splash")).has_value(); }, 20s);
   ASSERT_TRUE(splash) << "no splash window";
-  for (int i = 0; i < 100 && x11_.Pixel(*splash, 150, 50) != 0xFF0000; ++i) std::this_thread::sleep_for(50ms);
+  Eventually([&] { return x11_.Pixel(*splash, 150, 50) == 0xFF0000; }, 5s);
   EXPECT_EQ(x11_.Pixel(*splash, 150, 50), 0xFF0000u);
   EXPECT_FALSE(x11_.InsideShape(*splash, 10, 50));
   EXPECT_TRUE(x11_.InsideShape(*splash, 75, 50)) << "the half-transparent edge is cut away";

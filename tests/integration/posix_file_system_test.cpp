@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "services/text.h"
-#include "tests/integration/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/integration/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo::linux_backend {
 namespace {

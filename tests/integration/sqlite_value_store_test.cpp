@@ -13,8 +13,8 @@
 
 #include "services/registry_store.h"
 #include "services/text.h"
-#include "tests/integration/child_process.h"
 #include "tests/integration/store_check.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/linux/sqlite_value_store.h"
 #include "services/registry_store.h"
 #include "services/text.h"
-#include "tests/integration/child_process.h"
 #include "tests/integration/store_check.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo {
 namespace {

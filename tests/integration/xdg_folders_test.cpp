@@ -8,7 +8,7 @@
 
 #include "services/paths.h"
 #include "services/text.h"
-#include "tests/integration/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace vexlo {
 namespace {

@@ -4,18 +4,11 @@
 #include "services/registry_store.h"
 #include "services/web_data_records.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/fakes/fake_page.h"
+#include "tests/fakes/fake_browser.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
 namespace {
-
-struct NoPage : platform::BrowserView {
-  void Navigate(const std::string&) override {}
-  void Reload() override {}
-  std::u16string ReadPageVariable(std::u16string_view) override { throw std::runtime_error("no page"); }
-  void CallPageFunction(std::u16string_view) override {}
-};
 
 class Autostart : public ::testing::Test, protected testing::FakeHost {
  protected:
@@ -23,7 +16,7 @@ class Autostart : public ::testing::Test, protected testing::FakeHost {
   Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
   const std::u16string self = u"/opt/vexlo/vexlo";
 
-  NoPage page;
+  testing::FakeBrowser page;  // no page of the service
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 
@@ -148,7 +141,7 @@ class TrayIcon : public ::testing::Test, protected testing::FakeHost {
     fmMain.QXWebDocumentComplete();
   }
   Variant Form(const std::u16string& verb) { return fmMain.PageCall(bridge::Method::QxForm, {Variant(verb)}); }
-  testing::FakePage page;
+  testing::FakeBrowser page{testing::kServicePageQx};
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 

@@ -8,7 +8,7 @@
 #include "services/registry_store.h"
 #include "services/text.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/fakes/fake_page.h"
+#include "tests/fakes/fake_browser.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -31,7 +31,7 @@ class DisplayModes : public ::testing::Test, protected testing::FakeHost {
   }
   const TOffset& O() { return *fmMain.Offset(); }
 
-  testing::FakePage page;
+  testing::FakeBrowser page{testing::kServicePageQx};
   TFmMain fmMain{ServicesFor(page), "http://127.0.0.1:9/"};
 };
 

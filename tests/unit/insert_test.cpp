@@ -4,7 +4,7 @@
 #include "app/insert_profiles.h"
 #include "services/registry_store.h"
 #include "tests/fakes/fake_host.h"
-#include "tests/fakes/fake_page.h"
+#include "tests/fakes/fake_browser.h"
 #include "tests/support/print_variant.h"
 
 namespace vexlo {
@@ -35,7 +35,7 @@ class Insert : public ::testing::Test, protected testing::FakeHost {
     return log;
   }
 
-  testing::FakePage page;
+  testing::FakeBrowser page{testing::kServicePageQx};
   TFmMain fmMain{ServicesFor(page), "x"};
 };
 
@@ -110,11 +110,11 @@ TEST_F(Insert, TargetsByTitleClassOrForeground) {
 
 TEST_F(Insert, HotKeysRegisterAtStartAndFollowQxSet) {
   EXPECT_EQ(hotKeys.registered.size(), 2u);
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{1, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{1, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"3,81,0,0"), Variant(true));  // zeros keep their entries
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{3, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{3, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"1,2,3"), Variant(true));  // three fields: nothing changes
-  EXPECT_EQ(fmMain.HotKeys(), (std::array<int32_t, 4>{3, 81, 1, 49}));
+  EXPECT_EQ(fmMain.HotKeys(), (HotKeyCombinations{{3, 81}, {1, 49}}));
   EXPECT_EQ(Set(u"hotKey", u"1,81,1,81"), Variant(false));  // one combination twice
   hotKeys.taken = {{2, 65}};
   EXPECT_EQ(Set(u"hotKey", u"2,65,1,49"), Variant(false));  // held by another program

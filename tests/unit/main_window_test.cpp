@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "services/registry_store.h"
+#include "tests/fakes/fake_browser.h"
 #include "tests/fakes/fake_host.h"
 
 namespace vexlo {
@@ -13,25 +14,7 @@ namespace {
 
 using FakeView = testing::FakeMainWindowView;
 
-struct FakeBrowser : platform::BrowserView {
-  std::string url;
-  int reloads = 0;
-  std::optional<std::u16string> qx;  // nothing: the page has no qx
-  std::vector<std::u16string> called;
-  std::function<void()> onQxClose;
-
-  void Navigate(const std::string& to) override { url = to; }
-  void Reload() override { ++reloads; }
-  std::u16string ReadPageVariable(std::u16string_view name) override {
-    if (name != u"qx" || !qx) throw std::runtime_error("the page has no qx");
-    return *qx;
-  }
-  void CallPageFunction(std::u16string_view name) override {
-    called.emplace_back(name);
-    if (name == u"QxClose" && onQxClose) onQxClose();
-    if (name == u"QxClose" && !qx) throw std::runtime_error("no page");
-  }
-};
+using testing::FakeBrowser;
 
 class MainWindow : public ::testing::Test, protected testing::FakeHost {
  protected:

@@ -30,6 +30,35 @@ TEST(LenientInt, TakesLeadingDigitsAndNeverFails) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(ReadLenientInt(text), expected);
 }
 
+TEST(DecimalInt, TakesTheWholeTextAsASignedDecimal) {
+  const std::pair<std::u16string, std::optional<int32_t>> cases[] = {
+      {u"12", 12},           {u"+12", 12},           {u"-3", -3},             {u"007", 7},
+      {u"2147483647", INT32_MAX}, {u"2147483648", std::nullopt}, {u"", std::nullopt}, {u"+", std::nullopt},
+      {u" 1", std::nullopt},  {u"1.0", std::nullopt},  {u"$10", std::nullopt},
+      {u"١", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReadDecimalInt(text), expected) << std::string(text.begin(), text.end());
+}
+
+TEST(Decimal, ReadsTheProgrammersFormOnly) {
+  const std::pair<std::u16string, std::optional<double>> cases[] = {
+      {u"1.5", 1.5},         {u"-2", -2.0},          {u".25", 0.25},          {u"1e3", 1000.0},
+      {u"+1", std::nullopt},  {u" 1", std::nullopt},  {u"1,5", std::nullopt},  {u"0x10", std::nullopt},
+      {u"", std::nullopt},    {u"1.5x", std::nullopt}, {u"１", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReadDecimal(text), expected) << std::string(text.begin(), text.end());
+}
+
+TEST(LooseDecimal, ReadsAsTheCLibraryDoesWithAPoint) {
+  const std::pair<std::u16string, std::optional<double>> cases[] = {
+      {u"1.5", 1.5},          {u"+1.5", 1.5},          {u"-1.5", -1.5},         {u" \t2.5", 2.5},
+      {u"1e2", 100.0},        {u"0x1.8p1", 3.0},       {u"-0x10", -16.0},       {u"5.", 5.0},
+      {u"1,5", std::nullopt}, {u"2.5 ", std::nullopt}, {u"--1", std::nullopt},  {u"+-1", std::nullopt},
+      {u"", std::nullopt},    {u"0x", std::nullopt},   {u"max", std::nullopt},  {u"1.5€", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReadLooseDecimal(text), expected) << std::string(text.begin(), text.end());
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, int32_t> cases[] = {
       {626.5, 626}, {349.5, 350}, {0.5, 0},   {1.5, 2},     {2.5, 2},    {-0.5, 0},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/qx_external.h"
+#include "services/numbers.h"
 #include "services/spreadsheet_export.h"
 #include "services/table_cells.h"
 #include "tests/fakes/fake_local_services.h"
@@ -204,7 +205,7 @@ TEST(TableCells, PlainDecimalsBecomeNumbersAndEverythingElseStaysText) {
       {u"", std::nullopt}, {u"-", std::nullopt}, {u"1e5", std::nullopt}, {u"0x10", std::nullopt}, {u" 7", std::nullopt},
       {u"1.2.3", std::nullopt}, {u"+1", std::nullopt}, {u"4-2", std::nullopt}, {u"=1+1", std::nullopt}, {u"１", std::nullopt},
   };
-  for (const auto& [text, number] : cases) EXPECT_EQ(PlainDecimal(text), number) << ToUtf8(text);
+  for (const auto& [text, number] : cases) EXPECT_EQ(ReadPlainDecimal(text), number) << ToUtf8(text);
 }
 
 TEST(TableCells, RowsAndCellsKeepTheirShape) {

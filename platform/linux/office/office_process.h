@@ -1,5 +1,11 @@
 // A private office process of our own: its own profile folder, its own pipe, its own
 // process group, so it never meets the user's office and can always be ended.
+//
+// Implements: start with a free profile of a small pool, the restart a fresh profile
+// asks for, a bounded wait for the exit, ending the whole group, and leaving the
+// office to the user once a workbook is shown.
+// Cannot: reuse an office the user already runs (by design), or start without the
+// office installed where the build was told it is.
 #pragma once
 
 #include <sys/types.h>

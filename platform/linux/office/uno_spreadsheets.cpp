@@ -49,6 +49,7 @@
 #include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
 
+#include "platform/linux/main_loop.h"
 #include "platform/linux/office/office_process.h"
 #include "services/table_cells.h"
 #include "platform/linux/xdg_folders.h"
@@ -117,7 +118,7 @@ Reference<css::uno::XComponentContext> LocalContext() {
   static Reference<css::uno::XComponentContext> context;
   std::call_once(once, [] {
     // The UNO runtime finds its types and services through this variable only.
-    g_setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", FALSE);
+    g_setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VEXLO_OFFICE_PROGRAM_DIR "/fundamentalrc", FALSE);
     context = cppu::defaultBootstrap_InitialComponentContext();
   });
   return context;
@@ -134,9 +135,8 @@ class Watchdog {
 
   void Run(const char* step, const std::function<void()>& work, std::chrono::milliseconds deadline) {
     if (dead_) throw SpreadsheetError(Describe(step, "the office was ended"));
-    std::atomic<bool> done = false;
     std::string failure;
-    std::thread worker([&] {
+    const auto guarded = [&] {
       try {
         work();
       } catch (const css::uno::Exception& error) {
@@ -145,27 +145,13 @@ class Watchdog {
       } catch (const std::exception& error) {
         failure = error.what();
       }
-      done = true;
-      g_main_context_wakeup(nullptr);
-    });
-    bool late = false;
-    const guint timer = g_timeout_add(
-        static_cast<guint>(deadline.count()),
-        +[](gpointer flag) {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &late);
-    while (!done && !late) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(timer);
-    if (!done) {
-      // The office is stuck (a dialog of its own, a dead process): end it, and the
-      // bridge gives up the call.
+    };
+    // The office is stuck past the deadline (a dialog of its own, a dead process): end
+    // it, and the bridge gives up the call.
+    RunOffMainThread(guarded, deadline, [&] {
       dead_ = true;
       office_.EndGroup();
-      while (!done) g_main_context_iteration(nullptr, TRUE);
-    }
-    worker.join();
+    });
     if (dead_) failure = "the office did not answer in time";  // ended by this very call
     if (!failure.empty()) {
       g_debug("spreadsheet step %s failed: %s", step, failure.c_str());
@@ -182,17 +168,7 @@ class Watchdog {
 };
 
 // Waits while the main loop runs.
-void PaintFor(std::chrono::milliseconds pause) {
-  bool over = false;
-  g_timeout_add(
-      static_cast<guint>(pause.count()),
-      +[](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &over);
-  while (!over) g_main_context_iteration(nullptr, TRUE);
-}
+void PaintFor(std::chrono::milliseconds pause) { PumpFor(pause); }
 
 // Remembers how the print job ended: the print call itself returns normally even
 // when nothing could be printed.

@@ -19,10 +19,18 @@ using bridge::WireError;
 HostChannel::HostChannel(int fd, HostCallHandler serve)
     : fd_(fd), serve_(std::move(serve)), watch_(g_unix_fd_add(fd, G_IO_IN, OnHostReadable, this)) {}
 
-HostChannel::~HostChannel() {
+HostChannel::~HostChannel() { Release(); }
+
+// The socket goes with the first failure: the host sees the connection end at once,
+// and nothing more is read from or written to it.
+void HostChannel::Release() {
+  broken_ = true;
   if (watch_) g_source_remove(watch_);
+  watch_ = 0;
   if (idle_) g_source_remove(idle_);
-  close(fd_);
+  idle_ = 0;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 void HostChannel::Send(const Message& message) {
@@ -51,6 +59,7 @@ Reply HostChannel::Call(bridge::PageCall call) {
       }
       Handle(std::move(*message));
     }
+    if (broken_) Break("the host has gone");  // a call served meanwhile lost the channel
     pollfd wait{fd_, POLLIN, 0};
     if (poll(&wait, 1, -1) < 0 && errno != EINTR) Break("poll failed");
     if (!ReadAvailable()) Break("the host has gone");
@@ -58,7 +67,7 @@ Reply HostChannel::Call(bridge::PageCall call) {
 }
 
 void HostChannel::Break(const char* why) {
-  broken_ = true;
+  Release();
   throw WireError(why);
 }
 
@@ -78,10 +87,12 @@ gboolean HostChannel::OnHostReadable(gint, GIOCondition, gpointer self) {
       while (auto message = channel->Next()) channel->Handle(std::move(*message));
       return G_SOURCE_CONTINUE;
     }
-  } catch (const std::exception&) {
+    g_debug("the host closed the channel");
+  } catch (const std::exception& error) {
+    g_debug("the channel to the host failed: %s", error.what());
   }
-  channel->broken_ = true;  // the next page call connects again
-  channel->watch_ = 0;
+  channel->watch_ = 0;  // this very source, removed by returning
+  channel->Release();   // the next page call connects again
   return G_SOURCE_REMOVE;
 }
 
@@ -90,7 +101,8 @@ gboolean HostChannel::DrainHeld(gpointer self) {
   channel->idle_ = 0;
   try {
     while (auto message = channel->Next()) channel->Handle(std::move(*message));
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("serving the host's held calls failed: %s", error.what());
   }
   return G_SOURCE_REMOVE;
 }

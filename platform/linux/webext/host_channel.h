@@ -1,6 +1,10 @@
 // The web process's end of the socket to the host. Blocking: while the page waits
 // for an answer nothing else of the page runs, except the host's own calls into it,
 // which are served meanwhile.
+//
+// Implements: blocking calls to the host, the host's calls served while waiting (and
+// from the main loop otherwise), a socket closed on the first failure.
+// Cannot: time a call out: the host answers or closes the connection.
 #pragma once
 
 #include <glib.h>
@@ -22,7 +26,8 @@ class HostChannel {
   HostChannel(const HostChannel&) = delete;
   HostChannel& operator=(const HostChannel&) = delete;
 
-  // Whether the connection was lost (the next call needs a new channel).
+  // Whether the connection was lost (its socket is closed then; the next call needs a
+  // new channel).
   bool broken() const { return broken_; }
   // Whether any channel is inside a call or serving one: it must not go now.
   static bool InUse() { return inUse_ > 0; }
@@ -37,6 +42,7 @@ class HostChannel {
     ~Use() { --inUse_; }
   };
 
+  void Release();
   [[noreturn]] void Break(const char* why);
   std::optional<bridge::Message> Next();
   static gboolean OnHostReadable(gint, GIOCondition, gpointer self);

@@ -1,5 +1,9 @@
 // Script values through JavaScriptCore's C API, texts as their exact UTF-16 units
 // (NUL and lone surrogates included), and the Variant each stands for.
+//
+// Implements: undefined, null, booleans, numbers, strings, and any other value as
+// its text form, both ways.
+// Cannot: carry objects or arrays by reference: a value crosses as what it converts to.
 #pragma once
 
 #include <JavaScriptCore/JavaScript.h>

@@ -114,7 +114,8 @@ void SendPageReadyIfTheServiceIsShown() {
   g_debug("web process %d: the service's page is ready", getpid());
   try {
     g_extension.channel->Send(PageReady{});
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("web process %d: the page's announcement did not reach the host: %s", getpid(), error.what());
   }
 }
 
@@ -203,6 +204,8 @@ JSValueRef CallMethod(Method method, JSContextRef context, size_t argumentCount,
   } catch (const std::exception& error) {
     *exception = ScriptError(context, u"window.external: " + FromUtf8(error.what()));
   }
+  // A lost channel goes as soon as no call of it is on the stack any more.
+  if (g_extension.channel && g_extension.channel->broken() && !HostChannel::InUse()) g_extension.channel.reset();
   return nullptr;
 }
 
@@ -297,7 +300,8 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   const bool connected = g_extension.channel && !g_extension.channel->broken();
   try {
     Host();  // a new connection announces the page itself
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    g_debug("web process %d: no channel to the host for the new document: %s", getpid(), error.what());
     return;
   }
   if (connected) SendPageReadyIfTheServiceIsShown();
@@ -321,7 +325,9 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   g_extension.trustedOrigin = FromUtf8(origin);
   try {
     Host();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // The first page call tries again.
+    g_debug("web process %d: no channel to the host at start: %s", getpid(), error.what());
   }
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
