@@ -104,8 +104,8 @@ class BridgeServerTest : public ::testing::Test {
   }
 
   // A call from a peer that introduced itself; the host's answer.
-  std::optional<Reply> Call(Peer& peer, std::u16string origin, uint32_t id = 1) {
-    bridge::PageCall call{id, 1, std::move(origin), static_cast<uint8_t>(bridge::Method::QxForm), {Variant(u"x")}};
+  std::optional<Reply> Call(Peer& peer, std::u16string origin, uint32_t id = 1, uint64_t pageId = 1) {
+    bridge::PageCall call{id, pageId, std::move(origin), static_cast<uint8_t>(bridge::Method::QxForm), {Variant(u"x")}};
     peer.Send(call);
     auto message = peer.Receive();
     if (!message || !std::holds_alternative<Reply>(*message)) return std::nullopt;
@@ -133,6 +133,34 @@ TEST_F(BridgeServerTest, ServesOnlyCallsFromTheServicesOrigin) {
   ASSERT_TRUE(reply);
   EXPECT_TRUE(reply->ok);
   EXPECT_EQ(served_, 1);
+}
+
+TEST_F(BridgeServerTest, OnceThePageIsNamedOnlyItsCallsAreServed) {
+  auto& server = Server();
+  uint64_t viewPage = 7;
+  server.ServeOnlyPage([&] { return viewPage; });
+  Peer peer(server);
+  peer.Send(bridge::Hello{server.Token()});
+  // Another page of the same origin (a window the page opened) is refused like a stranger.
+  auto reply = Call(peer, u"http://127.0.0.1:8123", 1, 8);
+  ASSERT_TRUE(reply) << "no answer";
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->error, u"window.external is not available to this document");
+  EXPECT_EQ(served_, 0);
+  reply = Call(peer, u"http://127.0.0.1:8123", 2, 7);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->ok);
+  EXPECT_EQ(served_, 1);
+  // The view's page is asked at every call.
+  viewPage = 9;
+  reply = Call(peer, u"http://127.0.0.1:8123", 3, 7);
+  ASSERT_TRUE(reply);
+  EXPECT_FALSE(reply->ok);
+  reply = Call(peer, u"http://127.0.0.1:8123", 4, 9);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->ok);
+  EXPECT_EQ(served_, 2);
+  server.ServeOnlyPage(nullptr);  // viewPage goes out of scope before the server
 }
 
 TEST_F(BridgeServerTest, APeerThatDoesNotIntroduceItselfInTimeIsDropped) {

@@ -212,6 +212,7 @@ class UnoApplication : public platform::SpreadsheetApplication {
       desktop_.clear();
       context_.clear();
     } catch (...) {
+      g_debug("releasing the office's proxies failed");
     }
     if (shown_ && !watchdog_.Dead() && office_->Running()) office_->Detach();
   }
@@ -372,7 +373,8 @@ class UnoApplication : public platform::SpreadsheetApplication {
             // The office went away while answering (the bridge is disposed): it has quit.
           }
         });
-      } catch (const SpreadsheetError&) {
+      } catch (const SpreadsheetError& error) {
+        g_debug("the office did not answer the request to quit: %s", error.what());
       }
     }
     desktop_.clear();
