@@ -60,10 +60,9 @@ bool SameToken(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-BridgeServer::BridgeServer(std::string trustedOrigin, PageCallHandler onPageCall, Limits limits)
+BridgeServer::BridgeServer(std::string trustedOrigin, Limits limits)
     : trustedOrigin_(std::move(trustedOrigin)),
       trustedOrigin16_(FromUtf8(trustedOrigin_)),
-      onPageCall_(std::move(onPageCall)),
       limits_(limits),
       token_(RandomToken()) {
   const char* runtime = g_get_user_runtime_dir();  // $XDG_RUNTIME_DIR, else the cache folder
@@ -220,6 +219,8 @@ void BridgeServer::Handle(Connection& connection, Message message) {
     const bool fromThePage = !currentPageId_ || call->pageId == currentPageId_();
     if (call->origin != trustedOrigin16_ || !fromThePage || call->method >= bridge::kMethods.size()) {
       reply.error = u"window.external is not available to this document";
+    } else if (!onPageCall_) {
+      reply.error = u"window.external is not available yet";
     } else {
       try {
         reply.result = onPageCall_(static_cast<bridge::Method>(call->method), std::move(call->args));

@@ -35,10 +35,11 @@ class BridgeServer {
   };
 
   // trustedOrigin: the only origin whose calls are served. Throws std::runtime_error.
-  BridgeServer(std::string trustedOrigin, PageCallHandler onPageCall, Limits limits);
-  BridgeServer(std::string trustedOrigin, PageCallHandler onPageCall)
-      : BridgeServer(std::move(trustedOrigin), std::move(onPageCall), Limits{}) {}
+  BridgeServer(std::string trustedOrigin, Limits limits);
+  explicit BridgeServer(std::string trustedOrigin) : BridgeServer(std::move(trustedOrigin), Limits{}) {}
   ~BridgeServer();
+  // Who serves the page's calls; until then every call fails.
+  void Connect(PageCallHandler onPageCall) { onPageCall_ = std::move(onPageCall); }
 
   const std::string& Folder() const { return folder_; }
   const std::string& SocketPath() const { return socketPath_; }

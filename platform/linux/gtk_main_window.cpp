@@ -105,7 +105,7 @@ GtkWidget* Put(GtkWidget* layout, GtkWidget* child, int left, int top, int width
 
 }  // namespace
 
-GtkMainWindow::GtkMainWindow(Events events) : events_(std::move(events)) {
+GtkMainWindow::GtkMainWindow() {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),

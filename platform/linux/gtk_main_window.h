@@ -24,15 +24,16 @@ namespace vexlo::linux_backend {
 
 class GtkMainWindow : public platform::MainWindowView {
  public:
-  // onCloseRequest: the window manager asks the window to close.
+  // What the window tells its owner; until Connect, nothing is told.
   struct Events {
-    std::function<void()> closeRequest;        // the window manager asks the window to close
-    std::function<void()> shown;               // the window became visible
-    std::function<void(int, int)> moved;       // moved without the core asking
-    std::function<void()> resized;             // resized without the core asking
-    std::function<void()> restoredFromTaskbar; // the user restored it after MinimizeToTaskbar
+    std::function<void()> closeRequest = [] {};        // the window manager asks the window to close
+    std::function<void()> shown = [] {};               // the window became visible
+    std::function<void(int, int)> moved = [](int, int) {};  // moved without the core asking
+    std::function<void()> resized = [] {};             // resized without the core asking
+    std::function<void()> restoredFromTaskbar = [] {}; // the user restored it after MinimizeToTaskbar
   };
-  explicit GtkMainWindow(Events events);
+  GtkMainWindow();
+  void Connect(Events events) { events_ = std::move(events); }
   ~GtkMainWindow() override;
 
   // Puts the browser widget into the browser panel.

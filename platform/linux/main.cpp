@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -86,18 +85,10 @@ int Run(int argc, char** argv) {
 
   SqliteValueStore store(SqliteValueStore::DefaultFile());
   XdgShellFolders folders;
-  std::unique_ptr<TFmMain> fmMain;
-
-  GtkMainWindow window({[&] { fmMain->RequestClose(); }, [&] { fmMain->FormShow(); },
-                        [&](int left, int top) { fmMain->WindowMoved(left, top); }, [&] { fmMain->FormResize(); },
-                        [&] { fmMain->RestoredFromTaskbar(); }});
-  BridgeServer bridge(service.Origin(), [&](bridge::Method method, std::vector<Variant> args) {
-    return fmMain->PageCall(method, std::move(args));
-  });
+  GtkMainWindow window;
+  BridgeServer bridge(service.Origin());
   const PrivateParts parts = FindPrivateParts(std::filesystem::read_symlink("/proc/self/exe"), VEXLO_PRIVATE_FROM_BIN);
-  WebKitBrowser browser(bridge, parts.extensionFolder.string(),
-                        {[&] { fmMain->QXWebProgressChange(); }, [&] { fmMain->QXWebDocumentComplete(); },
-                         [&] { fmMain->QXWebProcessGone(); }});
+  WebKitBrowser browser(bridge, parts.extensionFolder.string());
   const char* inspector = std::getenv("VEXLO_INSPECTOR");
   if (options.inspector || (inspector && std::string_view(inspector) == "1")) {
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(browser.View()), TRUE);
@@ -125,7 +116,7 @@ int Run(int argc, char** argv) {
   GioShell shell;
   WebKitNewWindows newWindows(browser.View(), service.Origin(), shell);
   X11Desktop desktop(GTK_WIDGET(window.Window()));
-  X11HotKeys hotKeys([&](int32_t modifiers, int32_t key) { fmMain->HotKeyPressed(modifiers, key); });
+  X11HotKeys hotKeys;
   XdgAutostart autostart;
   // WebKit names records by host without an IPv6 address's brackets.
   std::string host = service.host;
@@ -133,11 +124,22 @@ int Run(int argc, char** argv) {
   WebKitWebCache webCache(browser.View(), host);
   OfficeHelperSpreadsheets spreadsheets(parts.officeHelper, VEXLO_OFFICE_LIBRARIES);
   DesktopTray tray;
-  fmMain = std::make_unique<TFmMain>(TFmMain::Services{window, browser, store,
-                                                       {folders, files, dialogs, downloader, shell, desktop, spreadsheets},
-                                                       desktop, hotKeys, autostart, webCache, tray, post},
-                                     service.StartPage());
-  fmMain->FormCreate();
+  TFmMain fmMain(TFmMain::Services{window, browser, store,
+                                   {folders, files, dialogs, downloader, shell, desktop, spreadsheets},
+                                   desktop, hotKeys, autostart, webCache, tray, post},
+                 service.StartPage());
+
+  // Only now that the form exists may the views reach it.
+  window.Connect({[&] { fmMain.RequestClose(); }, [&] { fmMain.FormShow(); },
+                  [&](int left, int top) { fmMain.WindowMoved(left, top); }, [&] { fmMain.FormResize(); },
+                  [&] { fmMain.RestoredFromTaskbar(); }});
+  bridge.Connect([&](bridge::Method method, std::vector<Variant> args) {
+    return fmMain.PageCall(method, std::move(args));
+  });
+  browser.Connect({[&] { fmMain.QXWebProgressChange(); }, [&] { fmMain.QXWebDocumentComplete(); },
+                   [&] { fmMain.QXWebProcessGone(); }});
+  hotKeys.Connect([&](int32_t modifiers, int32_t key) { fmMain.HotKeyPressed(modifiers, key); });
+  fmMain.FormCreate();
   window.ShowWindow();
   gtk_main();
   return 0;

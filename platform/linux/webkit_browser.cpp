@@ -28,8 +28,7 @@ void KeepTimersAtFullSpeed(WebKitSettings* settings) {
 
 }  // namespace
 
-WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events)
-    : bridge_(bridge), events_(std::move(events)) {
+WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder) : bridge_(bridge) {
   const std::string data = (DataHome() / "vexlo" / "webkit").string();
   const std::string cache = (CacheHome() / "vexlo" / "webkit").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(

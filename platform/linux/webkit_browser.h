@@ -21,15 +21,17 @@ namespace vexlo::linux_backend {
 
 class WebKitBrowser : public platform::BrowserView {
  public:
+  // What the view tells its owner; until Connect, nothing is told.
   struct Events {
-    std::function<void()> progressChange;
-    std::function<void()> documentComplete;
-    std::function<void()> webProcessGone;  // a crash or its memory limit, not a termination we asked for
+    std::function<void()> progressChange = [] {};
+    std::function<void()> documentComplete = [] {};
+    std::function<void()> webProcessGone = [] {};  // a crash or its memory limit, not a termination we asked for
   };
 
   // extensionFolder: where the web-process extension's shared library lives.
   // From now on the bridge serves this view's page alone.
-  WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder, Events events);
+  WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder);
+  void Connect(Events events) { events_ = std::move(events); }
   ~WebKitBrowser();
   WebKitBrowser(const WebKitBrowser&) = delete;
   WebKitBrowser& operator=(const WebKitBrowser&) = delete;

@@ -57,7 +57,7 @@ std::vector<unsigned> LockCombinations() {
 
 }  // namespace
 
-X11HotKeys::X11HotKeys(std::function<void(int32_t, int32_t)> pressed) : pressed_(std::move(pressed)) {
+X11HotKeys::X11HotKeys() {
   gdk_window_add_filter(gdk_get_default_root_window(), Filter, this);
 }
 

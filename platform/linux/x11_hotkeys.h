@@ -18,9 +18,11 @@ namespace vexlo::linux_backend {
 
 class X11HotKeys : public platform::HotKeys {
  public:
-  // pressed: the modifiers and virtual key of a registered hotkey that was pressed.
-  explicit X11HotKeys(std::function<void(int32_t, int32_t)> pressed);
+  X11HotKeys();
   ~X11HotKeys() override;
+  // pressed: the modifiers and virtual key of a registered hotkey that was pressed;
+  // until then a press is dropped.
+  void Connect(std::function<void(int32_t, int32_t)> pressed) { pressed_ = std::move(pressed); }
 
   bool Register(int32_t id, int32_t modifiers, int32_t virtualKey) override;
   bool Unregister(int32_t id) override;
@@ -34,7 +36,7 @@ class X11HotKeys : public platform::HotKeys {
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
   void Ungrab(const Grab& grab);
 
-  std::function<void(int32_t, int32_t)> pressed_;
+  std::function<void(int32_t, int32_t)> pressed_ = [](int32_t, int32_t) {};
   std::map<int32_t, Grab> grabs_;
 };
 

@@ -96,10 +96,11 @@ class Peer {
 class BridgeServerTest : public ::testing::Test {
  protected:
   BridgeServer& Server(BridgeServer::Limits limits = {}) {
-    server_ = std::make_unique<BridgeServer>(kOrigin, [this](bridge::Method, std::vector<Variant> args) {
+    server_ = std::make_unique<BridgeServer>(kOrigin, limits);
+    server_->Connect([this](bridge::Method, std::vector<Variant> args) {
       ++served_;
       return args.empty() ? Variant(u"done") : args[0];
-    }, limits);
+    });
     return *server_;
   }
 
