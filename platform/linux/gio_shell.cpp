@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/linux/software_rendering.h"
 #include "services/command_line.h"
 #include "services/text.h"
-
-extern char** environ;
 
 namespace vexlo::linux_backend {
 namespace {
@@ -38,7 +37,9 @@ int32_t StartProgram(const std::string& program, std::u16string_view parameters)
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   pid_t child = 0;
-  const int error = posix_spawn(&child, program.c_str(), &actions, &attributes, args.data(), environ);
+  gchar** environment = EnvironmentForPrograms();
+  const int error = posix_spawn(&child, program.c_str(), &actions, &attributes, args.data(), environment);
+  g_strfreev(environment);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error == ENOEXEC) return kShellBadFormat;
@@ -50,7 +51,11 @@ int32_t StartProgram(const std::string& program, std::u16string_view parameters)
 }
 
 bool OpenWithDefaultApplication(const std::string& uri) {
-  return g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+  GAppLaunchContext* context = g_app_launch_context_new();
+  LeaveOutOfLaunches(context);
+  const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), context, nullptr);
+  g_object_unref(context);
+  return launched;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ using platform::kStartClientWidth;
 // after its last report that ends the wait.
 constexpr int kAnswerMilliseconds = 1000;
 constexpr gint64 kQuietMicroseconds = 150 * 1000;
+// Marks the one-shot handler that reports the start-up panel's first paint.
+constexpr char kFirstPaint[] = "first paint";
 
 constexpr const char* kStyle =
     "window.vexlo-main { background-color: #ffffff; }"
@@ -161,6 +163,14 @@ GtkMainWindow::GtkMainWindow() {
                      if (hand) g_object_unref(hand);
                    }),
                    nullptr);
+  // How soon the user sees the program: the benchmark reads this line (G_MESSAGES_DEBUG=vexlo-timing).
+  g_signal_connect_after(pnlStart_, "draw", G_CALLBACK(+[](GtkWidget* panel, cairo_t*, gpointer) {
+                           g_log("vexlo-timing", G_LOG_LEVEL_DEBUG, "start-up panel painted at %" G_GINT64_FORMAT
+                                 " us (monotonic)", g_get_monotonic_time());
+                           g_signal_handlers_disconnect_by_data(panel, const_cast<char*>(kFirstPaint));
+                           return FALSE;
+                         }),
+                         const_cast<char*>(kFirstPaint));
   lbLoad_ = Put(pnlStart_, gtk_label_new("\u25AA"), 328, 168, 328, 16);
   gtk_label_set_justify(GTK_LABEL(lbLoad_), GTK_JUSTIFY_CENTER);
   gtk_style_context_add_class(gtk_widget_get_style_context(lbLoad_), "vexlo-progress");

@@ -19,6 +19,7 @@
 #include "platform/linux/private_parts.h"
 #include "platform/linux/program_options.h"
 #include "platform/linux/service_conf.h"
+#include "platform/linux/software_rendering.h"
 #include "platform/linux/sqlite_value_store.h"
 #include "platform/linux/webkit_browser.h"
 #include "platform/linux/webkit_new_windows.h"
@@ -77,6 +78,7 @@ int Run(int argc, char** argv) {
   }
   const ServiceUrl& service = chosen.url;
 
+  UseSoftwareRenderingOnly();
   gtk_init(&argc, &argv);
   g_set_application_name("Vexlo");
   gtk_window_set_default_icon_name("vexlo");

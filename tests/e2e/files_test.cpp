@@ -40,8 +40,12 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
 
   fs::create_directories(root_ + "docs");
   Write(root_ + "docs/readme.txt", "a document");
-  Write(root_ + "record.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "recorded.txt\n", true);
-  Write(root_ + "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + root_ + "opened-${1##*/}\"\n", true);
+  // Each also notes the rendering switches the host set for itself alone.
+  const std::string noteSwitches = "echo \"${GDK_GL-none} ${WEBKIT_DISABLE_DMABUF_RENDERER-none}\" > \"" + root_ + "env-";
+  Write(root_ + "record.sh",
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + root_ + "recorded.txt\n" + noteSwitches + "run\"\n", true);
+  Write(root_ + "record-open.sh",
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + root_ + "opened-${1##*/}\"\n" + noteSwitches + "${1##*/}\"\n", true);
   // A document that carries the executable bit, as files from FAT media often do.
   Write(root_ + "docs/notes.txt", "touch " + root_ + "EXECUTED\n", true);
   // The user's default application for text documents: the recorder above.
@@ -98,6 +102,10 @@ TEST_F(Files, DataFilesDownloadsAndTheShell) {
   EXPECT_EQ(ReadFile(root_ + "recorded.txt"), "one\ntwo three\nJohn's\nsay \"hi\"\n");
   ASSERT_TRUE(WaitForFile(root_ + "opened-readme.txt")) << "the document was not opened";
   EXPECT_EQ(ReadFile(root_ + "opened-readme.txt"), root_ + "docs/readme.txt\n");
+  for (const char* started : {"run", "readme.txt"}) {
+    ASSERT_TRUE(WaitForFile(root_ + "env-" + started)) << started;
+    EXPECT_EQ(ReadFile(root_ + "env-" + started), "none none\n") << started << " got the host's rendering switches";
+  }
 
 }
 
