@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/linux/main_loop.h"
+#include "platform/linux/socket_wait.h"
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
@@ -179,19 +181,27 @@ gboolean BridgeServer::OnReadable(gint, GIOCondition, gpointer data) {
   const std::shared_ptr<Connection> connection = server->Find(static_cast<Connection*>(data));
   if (!connection) return G_SOURCE_REMOVE;
   char buffer[65536];
+  // A page calling in a loop sends its next call a moment after each answer: stay
+  // awake for it, but give the main loop its turn (painting, timers) after a slice.
+  const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+  std::optional<AwakeWait> moment;
   try {
     // One chunk at a time, each taken apart before the next: the reader's limit then
     // holds as the bytes arrive.
     while (connection->alive) {
       const ssize_t n = read(connection->fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (moment && moment->Again() && std::chrono::steady_clock::now() < sliceEnd) continue;
+        break;
+      }
       if (n <= 0) throw bridge::WireError("the web process has gone");
       connection->reader.Append(buffer, n);
       while (connection->alive) {
         auto message = connection->reader.Next();
         if (!message) break;
         server->Handle(*connection, std::move(*message));
+        moment.emplace();
       }
     }
   } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/socket_wait.h"
 #include "services/text.h"
 
 namespace vexlo::webext {
@@ -60,10 +61,26 @@ Reply HostChannel::Call(bridge::PageCall call) {
       Handle(std::move(*message));
     }
     if (broken_) Break("the host has gone");  // a call served meanwhile lost the channel
+    if (ReadSoon()) continue;
     pollfd wait{fd_, POLLIN, 0};
     if (poll(&wait, 1, -1) < 0 && errno != EINTR) Break("poll failed");
     if (!ReadAvailable()) Break("the host has gone");
   }
+}
+
+// The answer to a quick call comes within microseconds: read for it awake first.
+bool HostChannel::ReadSoon() {
+  char buffer[65536];
+  linux_backend::AwakeWait moment;
+  do {
+    const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      reader_.Append(buffer, n);
+      return true;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) Break("the host has gone");
+  } while (moment.Again());
+  return false;
 }
 
 void HostChannel::Break(const char* why) {

@@ -48,6 +48,7 @@ class HostChannel {
   static gboolean OnHostReadable(gint, GIOCondition, gpointer self);
   static gboolean DrainHeld(gpointer self);
   bool ReadAvailable();
+  bool ReadSoon();
   void Handle(bridge::Message message);
 
   static inline int inUse_ = 0;
