@@ -52,6 +52,8 @@ int Run(int argc, char** argv) {
 
   // The window placement, shapes and hotkeys are X11's; WebKit's own compositing is not needed.
   gdk_set_allowed_backends("x11");
+  // Before the options are parsed: GTK's option group reads its environment then.
+  UseSoftwareRenderingOnly();
   ProgramOptions options;
   try {
     options = ParseProgramOptions(argc, argv);
@@ -78,7 +80,6 @@ int Run(int argc, char** argv) {
   }
   const ServiceUrl& service = chosen.url;
 
-  UseSoftwareRenderingOnly();
   gtk_init(&argc, &argv);
   g_set_application_name("Vexlo");
   gtk_window_set_default_icon_name("vexlo");

@@ -60,6 +60,13 @@ TEST_F(Host, CancelInTheFailureBoxEndsTheProgram) {
   Start(FreePort());
   const std::string box = WaitForFailureBox();
   ASSERT_FALSE(box.empty()) << "no failure box";
+  // Drawing is software only: the host never loads a GL driver (megabytes it would
+  // keep for nothing), however GTK is started.
+  const std::string maps = ReadFile("/proc/" + std::to_string(host_->pid()) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  for (const char* driver : {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libLLVM"}) {
+    EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded";
+  }
   Shell("xdotool windowactivate --sync " + box + " key Escape");
   const auto exitStatus = WaitForExit();
   ASSERT_TRUE(exitStatus) << "Cancel did not end the program";
