@@ -1,5 +1,5 @@
 # The Debian package, made by CPack (scripts/package): dependencies from the shared
-# libraries the binaries link, the office as a recommendation (only the export needs it).
+# libraries the binaries link (and libcurl, which the program opens), the office as a recommendation (only the export needs it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexlo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,6 +15,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at the first download rather than linked, so not found by shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vexlo.example.com")
 

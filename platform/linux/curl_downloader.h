@@ -5,6 +5,7 @@
 // local file; certificate checks; a transfer that stays under 1 KiB/s for 30 s ends
 // as failed; a temporary file beside the target renamed into place only after a
 // whole transfer with a success status; the window keeps painting while the page waits.
+// libcurl is loaded at the first download; without it every download fails.
 // Cannot: other URL schemes (libcurl knows many; the page gets false for them).
 #pragma once
 
@@ -14,7 +15,6 @@ namespace vexlo::linux_backend {
 
 class CurlDownloader : public platform::Downloader {
  public:
-  CurlDownloader();
   bool Download(std::u16string_view url, std::u16string_view path) override;
 };
 
