@@ -234,7 +234,9 @@ class UnoApplication : public platform::SpreadsheetApplication {
         }
       }, left);
       if (!refused) break;
-      PaintFor(std::chrono::milliseconds(100));
+      // A refused connection costs well under a millisecond: asking often tells the
+      // office's readiness within a few milliseconds instead of up to a whole pause.
+      PaintFor(std::chrono::milliseconds(5));
     }
     watchdog_.Run("starting", [&] { desktop_ = css::frame::Desktop::create(context_); });
   }
