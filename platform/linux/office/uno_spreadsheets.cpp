@@ -24,6 +24,7 @@
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -242,7 +243,19 @@ class UnoApplication : public platform::SpreadsheetApplication {
   }
 
   void OpenWorkbook(std::u16string_view path) override { Load("Open", FileUrl(path), path); }
-  void AddWorkbook() override { Load("Add", "private:factory/scalc", u""); }
+  // A new workbook gets no window until it is shown. A window brings Calc's view, which
+  // watches the clipboard; the office's X11 clipboard thread then holds up its exit by
+  // up to a second. Without one the workbook is also made in half the time.
+  void AddWorkbook() override {
+    watchdog_.Run("Add", [&] {
+      Reference<css::frame::XLoadable> workbook(context_->getServiceManager()->createInstanceWithContext(
+                                                    "com.sun.star.sheet.SpreadsheetDocument", context_),
+                                                UNO_QUERY_THROW);
+      workbook->initNew();
+      document_.set(workbook, UNO_QUERY_THROW);
+    });
+    path_.clear();
+  }
 
   void InsertRows(int32_t row, int32_t count) override {
     if (row < 1 || count < 1) throw SpreadsheetError("Insert: no such row");
@@ -405,8 +418,17 @@ class UnoApplication : public platform::SpreadsheetApplication {
     return document_;
   }
 
+  // The workbook's window; a workbook made without one is given a hidden one here.
   Reference<css::frame::XFrame> Frame() {
     Reference<css::frame::XController> controller = Document()->getCurrentController();
+    if (!controller.is()) {
+      Sequence<css::beans::PropertyValue> properties(2);
+      properties[0] = Property("Model", Any(document_));
+      properties[1] = Property("Hidden", Any(true));
+      Reference<css::frame::XComponentLoader>(desktop_, UNO_QUERY_THROW)
+          ->loadComponentFromURL("private:object", "_blank", 0, properties);
+      controller = Document()->getCurrentController();
+    }
     if (!controller.is()) throw SpreadsheetError("the workbook has no window");
     return controller->getFrame();
   }
