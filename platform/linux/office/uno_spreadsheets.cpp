@@ -114,6 +114,25 @@ Sequence<css::beans::PropertyValue> StoreProperties(std::u16string_view path) {
   return properties;
 }
 
+constexpr size_t kSliceRows = 1000;
+
+// Rows [first, end) of the table as the office's cell values: a number as a double,
+// any other cell as its text, a missing cell at the end of a short row as empty text.
+Sequence<Sequence<Any>> CellData(const TableCells& table, size_t first, size_t end) {
+  Sequence<Sequence<Any>> data(static_cast<sal_Int32>(end - first));
+  for (size_t r = first; r < end; ++r) {
+    Sequence<Any> row(static_cast<sal_Int32>(table.width));
+    Any* out = row.getArray();
+    for (size_t c = 0; c < table.width; ++c) {
+      if (c >= table.cells[r].size()) out[c] <<= OUString();
+      else if (const auto number = table.cells[r][c].number) out[c] <<= *number;
+      else out[c] <<= ToOUString(table.cells[r][c].text);
+    }
+    data.getArray()[r - first] = row;
+  }
+  return data;
+}
+
 Reference<css::uno::XComponentContext> LocalContext() {
   static std::once_flag once;
   static Reference<css::uno::XComponentContext> context;
@@ -265,30 +284,53 @@ class UnoApplication : public platform::SpreadsheetApplication {
     });
   }
 
+  // The cells cross in slices of rows, written from two threads: while the office
+  // writes one slice, the next is built here and read by the office's bridge on a thread
+  // of its own. The slices do not overlap, so the order they land in does not matter.
   void PasteSpecial(std::u16string_view cell, std::u16string_view clipboardText) override {
     const TableCells table = ReadTableCells(clipboardText);
     if (table.width == 0) return;  // nothing but empty rows
-    Sequence<Sequence<Any>> data(static_cast<sal_Int32>(table.cells.size()));
-    for (size_t r = 0; r < table.cells.size(); ++r) {
-      Sequence<Any> row(static_cast<sal_Int32>(table.width));
-      Any* out = row.getArray();
-      for (size_t c = 0; c < table.width; ++c) {
-        if (c >= table.cells[r].size()) out[c] <<= OUString();
-        else if (const auto number = table.cells[r][c].number) out[c] <<= *number;
-        else out[c] <<= ToOUString(table.cells[r][c].text);
-      }
-      data.getArray()[r] = row;
-    }
+    const size_t rows = table.cells.size();
+    const size_t slices = (rows + kSliceRows - 1) / kSliceRows;
     watchdog_.Run("PasteSpecial", [&] {
       Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet();
       Reference<css::sheet::XCellRangeAddressable> start(sheet->getCellRangeByName(ToOUString(cell)), UNO_QUERY_THROW);
       const css::table::CellRangeAddress at = start->getRangeAddress();
-      Reference<css::sheet::XCellRangeData> target(
-          sheet->getCellRangeByPosition(at.StartColumn, at.StartRow,
-                                        at.StartColumn + static_cast<sal_Int32>(table.width) - 1,
-                                        at.StartRow + static_cast<sal_Int32>(table.cells.size()) - 1),
-          UNO_QUERY_THROW);
-      target->setDataArray(data);
+      const auto range = [&](size_t first, size_t end) {
+        return Reference<css::sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(at.StartColumn, at.StartRow + static_cast<sal_Int32>(first),
+                                          at.StartColumn + static_cast<sal_Int32>(table.width) - 1,
+                                          at.StartRow + static_cast<sal_Int32>(end) - 1),
+            UNO_QUERY_THROW);
+      };
+      range(0, rows);  // a table that does not fit the sheet fails before any cell is written
+      std::atomic<size_t> next = 0;
+      const auto write = [&] {
+        for (size_t k = next++; k < slices; k = next++) {
+          const size_t first = k * kSliceRows, end = std::min(rows, first + kSliceRows);
+          range(first, end)->setDataArray(CellData(table, first, end));
+        }
+      };
+      std::exception_ptr failure;
+      std::thread second;
+      if (slices > 1) {
+        second = std::thread([&] {
+          try {
+            write();
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        });
+      }
+      try {
+        write();
+      } catch (...) {
+        next = slices;
+        if (second.joinable()) second.join();
+        throw;
+      }
+      if (second.joinable()) second.join();
+      if (failure) std::rethrow_exception(failure);
     });
   }
 
