@@ -90,9 +90,10 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
     }
   }
 
+  const std::u16string clipboard = ClipboardTableText(data);
   std::unique_ptr<platform::SpreadsheetApplication> application;
   try {
-    application = services.spreadsheets.Start();
+    application = services.spreadsheets.Start(clipboard);
   } catch (const std::exception&) {
     return kExportStartFailed;
   }
@@ -104,7 +105,6 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
       const int64_t insertRow = int64_t{place.rowsAbove} + 2;
       if (insertRow - 1 > std::numeric_limits<int32_t>::max()) throw platform::SpreadsheetError("row out of range");
       if (place.rows >= 3) application->InsertRows(static_cast<int32_t>(insertRow), place.rows - 2);
-      const std::u16string clipboard = ClipboardTableText(data);
       services.desktop.SetClipboard(clipboard);
       application->PasteSpecial(u"A" + DecimalText(insertRow - 1), clipboard);
       if (services.files.IsFile(target)) application->Save();

@@ -57,9 +57,31 @@
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
-namespace {
 
 namespace css = com::sun::star;
+
+// A table's cells, made ready to be written while the office starts: the text, its
+// cells (which refer to the text) and their values in slices of rows.
+struct PreparedTable {
+  explicit PreparedTable(std::u16string pasteText) : text(std::move(pasteText)) {}
+  ~PreparedTable() { Wait(); }
+  PreparedTable(const PreparedTable&) = delete;
+  PreparedTable& operator=(const PreparedTable&) = delete;
+
+  // Waits for the thread that makes the cells, if one does.
+  void Wait() {
+    if (maker.joinable()) maker.join();
+  }
+
+  const std::u16string text;
+  bool ready = false;  // made whole; otherwise the paste makes them itself
+  TableCells table;
+  std::vector<css::uno::Sequence<css::uno::Sequence<css::uno::Any>>> slices;  // none: made while writing
+  std::thread maker;
+};
+
+namespace {
+
 using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
@@ -222,8 +244,9 @@ class PrintJobWatch : public cppu::WeakImplHelper1<css::view::XPrintJobListener>
 
 class UnoApplication : public platform::SpreadsheetApplication {
  public:
-  UnoApplication(std::unique_ptr<OfficeProcess> office, const OfficeSettings& settings)
-      : office_(std::move(office)), watchdog_(*office_, settings.callDeadline) {}
+  UnoApplication(std::unique_ptr<OfficeProcess> office, const OfficeSettings& settings,
+                 std::shared_ptr<PreparedTable> prepared)
+      : office_(std::move(office)), watchdog_(*office_, settings.callDeadline), prepared_(std::move(prepared)) {}
 
   ~UnoApplication() override {
     // Proxies are released while the bridge still stands; a shown office stays.
@@ -285,12 +308,19 @@ class UnoApplication : public platform::SpreadsheetApplication {
   }
 
   // The cells cross in slices of rows, written from two threads: while the office
-  // writes one slice, the next is built here and read by the office's bridge on a thread
-  // of its own. The slices do not overlap, so the order they land in does not matter.
+  // writes one slice, the next is built here (unless it was made while the office
+  // started) and read by the office's bridge on a thread of its own. The slices do not
+  // overlap, so the order they land in does not matter.
   void PasteSpecial(std::u16string_view cell, std::u16string_view clipboardText) override {
-    const TableCells table = ReadTableCells(clipboardText);
-    if (table.width == 0) return;  // nothing but empty rows
-    const size_t rows = table.cells.size();
+    std::shared_ptr<PreparedTable> table = prepared_;
+    if (table && table->text == clipboardText) table->Wait();
+    if (!table || table->text != clipboardText || !table->ready) {
+      table = std::make_shared<PreparedTable>(std::u16string(clipboardText));
+      table->table = ReadTableCells(table->text);
+    }
+    if (table->table.width == 0) return;  // nothing but empty rows
+    const TableCells& cells = table->table;
+    const size_t rows = cells.cells.size();
     const size_t slices = (rows + kSliceRows - 1) / kSliceRows;
     watchdog_.Run("PasteSpecial", [&] {
       Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet();
@@ -299,7 +329,7 @@ class UnoApplication : public platform::SpreadsheetApplication {
       const auto range = [&](size_t first, size_t end) {
         return Reference<css::sheet::XCellRangeData>(
             sheet->getCellRangeByPosition(at.StartColumn, at.StartRow + static_cast<sal_Int32>(first),
-                                          at.StartColumn + static_cast<sal_Int32>(table.width) - 1,
+                                          at.StartColumn + static_cast<sal_Int32>(cells.width) - 1,
                                           at.StartRow + static_cast<sal_Int32>(end) - 1),
             UNO_QUERY_THROW);
       };
@@ -308,7 +338,8 @@ class UnoApplication : public platform::SpreadsheetApplication {
       const auto write = [&] {
         for (size_t k = next++; k < slices; k = next++) {
           const size_t first = k * kSliceRows, end = std::min(rows, first + kSliceRows);
-          range(first, end)->setDataArray(CellData(table, first, end));
+          if (k < table->slices.size()) range(first, end)->setDataArray(table->slices[k]);
+          else range(first, end)->setDataArray(CellData(cells, first, end));
         }
       };
       std::exception_ptr failure;
@@ -332,6 +363,7 @@ class UnoApplication : public platform::SpreadsheetApplication {
       if (second.joinable()) second.join();
       if (failure) std::rethrow_exception(failure);
     });
+    table->slices.clear();  // written: the memory goes back
   }
 
   void Save() override {
@@ -490,6 +522,7 @@ class UnoApplication : public platform::SpreadsheetApplication {
   Reference<css::frame::XModel> document_;
   std::u16string path_;
   bool shown_ = false;
+  std::shared_ptr<PreparedTable> prepared_;  // the table the office was started for
 };
 
 }  // namespace
@@ -504,11 +537,45 @@ OfficeSettings DefaultOfficeSettings() {
   return settings;
 }
 
-std::unique_ptr<platform::SpreadsheetApplication> UnoSpreadsheets::Start() {
+UnoSpreadsheets::UnoSpreadsheets(OfficeSettings settings) : settings_(std::move(settings)) {}
+
+UnoSpreadsheets::~UnoSpreadsheets() = default;
+
+void UnoSpreadsheets::Launch() {
+  if (launched_) return;
+  try {
+    launched_ = std::make_unique<OfficeProcess>(settings_.program, settings_.profileRoot);
+    launchFailure_.clear();
+  } catch (const std::exception& error) {
+    launchFailure_ = error.what();
+  }
+}
+
+void UnoSpreadsheets::Prepare(std::u16string pasteText) {
+  auto table = std::make_shared<PreparedTable>(std::move(pasteText));
+  table->maker = std::thread([&made = *table] {
+    try {
+      made.table = ReadTableCells(made.text);
+      const size_t rows = made.table.width == 0 ? 0 : made.table.cells.size();
+      for (size_t first = 0; first < rows; first += kSliceRows) {
+        made.slices.push_back(CellData(made.table, first, std::min(rows, first + kSliceRows)));
+      }
+      made.ready = true;
+    } catch (const std::exception& error) {
+      g_debug("the table could not be prepared: %s", error.what());
+      made.slices.clear();
+    }
+  });
+  prepared_ = std::move(table);
+}
+
+std::unique_ptr<platform::SpreadsheetApplication> UnoSpreadsheets::Start(std::u16string_view pasteText) {
   std::string failure;
   try {
-    auto application = std::make_unique<UnoApplication>(
-        std::make_unique<OfficeProcess>(settings_.program, settings_.profileRoot), settings_);
+    Launch();
+    if (!launched_) throw std::runtime_error(launchFailure_);
+    std::shared_ptr<PreparedTable> prepared = prepared_ && prepared_->text == pasteText ? prepared_ : nullptr;
+    auto application = std::make_unique<UnoApplication>(std::move(launched_), settings_, std::move(prepared));
     application->Connect(settings_.startDeadline);
     return application;
   } catch (const css::uno::Exception& error) {
