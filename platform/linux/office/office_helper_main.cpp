@@ -3,8 +3,8 @@
 // (office_wire.h) on its standard input, reading the replies on its standard output;
 // the end of its input releases the application and ends the helper. The office is
 // started as the helper starts; "prepare" hands over the table to paste meanwhile, and a
-// "pasteSpecial" without a text then pastes that table. A shown
-// office stays open under the user's control after the helper has gone.
+// "pasteSpecial" without a text then pastes that table. A shown office stays open under
+// the user's control after the helper has gone.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
