@@ -186,10 +186,12 @@ class HelperApplication : public platform::SpreadsheetApplication {
 std::unique_ptr<platform::SpreadsheetApplication> OfficeHelperSpreadsheets::Start(std::u16string_view pasteText) {
   auto helper = std::make_unique<HelperConnection>(helper_, officeLibraries_, patience_);
   // The helper starts the office as soon as it runs: the table crosses and is made into
-  // cells while the office starts, instead of after.
-  if (!pasteText.empty()) helper->Call({u"prepare", std::u16string(pasteText)});
+  // cells while the office starts, instead of after. The copy kept to recognise the
+  // paste is made meanwhile too.
+  std::u16string prepared(pasteText);
+  if (!prepared.empty()) helper->Call({u"prepare", prepared});
   helper->Call({u"start"});
-  return std::make_unique<HelperApplication>(std::move(helper), std::u16string(pasteText));
+  return std::make_unique<HelperApplication>(std::move(helper), std::move(prepared));
 }
 
 }  // namespace vexlo::linux_backend
