@@ -62,9 +62,9 @@ class TimedApplication : public platform::SpreadsheetApplication {
 class TimedSpreadsheets : public platform::Spreadsheets {
  public:
   explicit TimedSpreadsheets(platform::Spreadsheets& inner) : inner_(inner) {}
-  std::unique_ptr<platform::SpreadsheetApplication> Start() override {
+  std::unique_ptr<platform::SpreadsheetApplication> Start(std::u16string_view pasteText) override {
     Timer t("start");
-    return std::make_unique<TimedApplication>(inner_.Start());
+    return std::make_unique<TimedApplication>(inner_.Start(pasteText));
   }
 
  private:

@@ -56,8 +56,10 @@ class SpreadsheetApplication {
 class Spreadsheets {
  public:
   virtual ~Spreadsheets() = default;
-  // Starts an application of our own. Throws SpreadsheetError when it cannot.
-  virtual std::unique_ptr<SpreadsheetApplication> Start() = 0;
+  // Starts an application of our own. pasteText is the text PasteSpecial is going to
+  // be given (empty when none): the application may get it ready while it starts.
+  // Throws SpreadsheetError when it cannot.
+  virtual std::unique_ptr<SpreadsheetApplication> Start(std::u16string_view pasteText) = 0;
 };
 
 }  // namespace vexlo::platform

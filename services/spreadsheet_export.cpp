@@ -50,20 +50,20 @@ double ExportFuncFrom(const Variant& func) {
   return *action;
 }
 
-std::u16string ClipboardTableText(std::u16string_view text) {
-  std::u16string clipboard(text);
-  for (char16_t& c : clipboard) {
+std::u16string ClipboardTableText(std::u16string text) {
+  for (char16_t& c : text) {
     if (c == u',') c = u'\t';
     else if (c == u';') c = u'\r';
   }
-  return clipboard;
+  return text;
 }
 
 int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName, const Variant& dir,
                     const Variant& text, std::u16string_view position, const Variant& func, ExportServices& services) {
   // Arguments are read before anything is done, so a wrong one changes nothing.
-  const std::u16string data = ExportText(text);
-  const ExportPosition place = data.empty() ? ExportPosition{} : ReadExportPosition(position);
+  // The table is converted where it was read: a table of megabytes is copied once.
+  const std::u16string clipboard = ClipboardTableText(ExportText(text));
+  const ExportPosition place = clipboard.empty() ? ExportPosition{} : ReadExportPosition(position);
   const double action = ExportFuncFrom(func);
 
   int32_t result = kExportDone;
@@ -92,7 +92,7 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
 
   std::unique_ptr<platform::SpreadsheetApplication> application;
   try {
-    application = services.spreadsheets.Start();
+    application = services.spreadsheets.Start(clipboard);
   } catch (const std::exception&) {
     return kExportStartFailed;
   }
@@ -100,11 +100,10 @@ int32_t ExportExcel(std::u16string_view sourceFile, std::u16string_view fileName
   try {
     if (services.files.IsFile(target)) application->OpenWorkbook(target);
     else application->AddWorkbook();
-    if (!data.empty()) {
+    if (!clipboard.empty()) {
       const int64_t insertRow = int64_t{place.rowsAbove} + 2;
       if (insertRow - 1 > std::numeric_limits<int32_t>::max()) throw platform::SpreadsheetError("row out of range");
       if (place.rows >= 3) application->InsertRows(static_cast<int32_t>(insertRow), place.rows - 2);
-      const std::u16string clipboard = ClipboardTableText(data);
       services.desktop.SetClipboard(clipboard);
       application->PasteSpecial(u"A" + DecimalText(insertRow - 1), clipboard);
       if (services.files.IsFile(target)) application->Save();

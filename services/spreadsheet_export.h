@@ -50,7 +50,7 @@ ExportPosition ReadExportPosition(std::u16string_view position);
 double ExportFuncFrom(const Variant& func);
 
 // Rows end at ";", cells at ",": the clipboard's form has "\r" and "\t" instead.
-std::u16string ClipboardTableText(std::u16string_view text);
+std::u16string ClipboardTableText(std::u16string text);
 
 // The result code. Failures of showing, window search, closing and quitting are not
 // result codes: they escape as exceptions.

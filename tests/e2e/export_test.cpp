@@ -59,8 +59,9 @@ TEST_F(ExportThroughTheOffice, WritesWorkbooksAndShowsThemToTheUser) {
 
   auto written = WaitForReport("write", 150s);
   ASSERT_TRUE(written) << "the page never reported";
-  const Report expected = {{"new", "1"},  {"template", "1"},         {"existing", "1"},
-                           {"csv", "1"},  {"existing-csv", "1"},     {"missing-template", "0"}, {"missing-folder", "-2"}};
+  const Report expected = {{"new", "1"},          {"many", "1"},          {"template", "1"},
+                           {"existing", "1"},     {"csv", "1"},           {"existing-csv", "1"},
+                           {"missing-template", "0"}, {"missing-folder", "-2"}};
   for (const auto& [key, value] : expected) EXPECT_EQ((*written)[key], value) << key;
   EXPECT_TRUE(Offices().empty()) << "an export that closes the office left it running";
 
@@ -68,6 +69,19 @@ TEST_F(ExportThroughTheOffice, WritesWorkbooksAndShowsThemToTheUser) {
   const std::map<std::string, std::string> added = {
       {"A1", "s a  -"}, {"B1", "s b  -"}, {"A2", "n 1  -"}, {"B2", "n 2.5  -"}, {"A3", "s c  -"}, {"B3", "s =1+1  -"}};
   EXPECT_EQ(Cells(root_ + "new.xlsx"), added);
+
+  // A long table lands whole and in order below the row left free, short rows short.
+  std::map<std::string, std::string> many;
+  for (int i = 1; i <= 2500; ++i) {
+    const std::string row = std::to_string(i + 1);
+    if (i % 7 == 0) {
+      many["A" + row] = "s short  -";
+    } else {
+      many["A" + row] = "s r" + std::to_string(i) + "  -";
+      many["B" + row] = "n " + std::to_string(i) + "  -";
+    }
+  }
+  EXPECT_EQ(Cells(root_ + "many.xlsx"), many);
 
   // The template's data area stretched over ten rows, formats and the sum with it.
   const auto filled = Cells(root_ + "tpl-out.xlsx");

@@ -16,6 +16,7 @@ struct FakeSpreadsheets : platform::Spreadsheets {
   std::vector<std::string> log;
   std::set<std::string> failing;  // call names ("Start", "Open", "SaveAs", ...) that throw
   bool hasWorkbook = false;
+  std::u16string startPasteText;  // what the last Start was told PasteSpecial will bring
 
   class Application : public platform::SpreadsheetApplication {
    public:
@@ -64,8 +65,9 @@ struct FakeSpreadsheets : platform::Spreadsheets {
     FakeSpreadsheets& owner_;
   };
 
-  std::unique_ptr<platform::SpreadsheetApplication> Start() override {
+  std::unique_ptr<platform::SpreadsheetApplication> Start(std::u16string_view pasteText) override {
     log.push_back("Start");
+    startPasteText = pasteText;
     if (failing.contains("Start")) throw platform::SpreadsheetError("no application");
     return std::make_unique<Application>(*this);
   }

@@ -45,6 +45,8 @@ TEST_F(Export, PositionDecidesTheInsertedRowsAndThePasteCell) {
     EXPECT_EQ(Run(u"", Variant(u"a,b;c,d"), c.position, Variant(0)), kExportDone);
     EXPECT_EQ(Calls(), c.calls) << ToUtf8(c.position);
     EXPECT_EQ(local.desktop.log, Log{"clip a\tb\rc\td"});
+    // The application knew at its start what the paste would bring.
+    EXPECT_EQ(ToUtf8(local.spreadsheets.startPasteText), "a\tb\rc\td");
   }
 }
 
@@ -77,8 +79,10 @@ TEST_F(Export, ATemplateIsCopiedOverTheTargetWhichIsThenOpenedAndSavedInPlace) {
 TEST_F(Export, EmptyTextOnlyOpensOrCreatesTheWorkbook) {
   for (const Variant& nothing : {Variant(u""), Variant(), Variant::Null()}) {
     local.spreadsheets.log.clear();
+    local.spreadsheets.startPasteText = u"left over";
     EXPECT_EQ(Run(u"", nothing, u"not read", Variant(0)), kExportDone);
     EXPECT_EQ(Calls(), (Log{"Start", "Add", "close", "Quit", "Release"}));
+    EXPECT_EQ(local.spreadsheets.startPasteText, u"") << "no paste is coming";
   }
   EXPECT_TRUE(local.desktop.log.empty());
 }

@@ -153,13 +153,16 @@ class HelperConnection {
 
 class HelperApplication : public platform::SpreadsheetApplication {
  public:
-  explicit HelperApplication(std::unique_ptr<HelperConnection> helper) : helper_(std::move(helper)) {}
+  HelperApplication(std::unique_ptr<HelperConnection> helper, std::u16string prepared)
+      : helper_(std::move(helper)), prepared_(std::move(prepared)) {}
 
   void OpenWorkbook(std::u16string_view path) override { Do({u"open", std::u16string(path)}); }
   void AddWorkbook() override { Do({u"add"}); }
   void InsertRows(int32_t row, int32_t count) override { Do({u"insertRows", DecimalText(row), DecimalText(count)}); }
+  // The table the helper got at the start crosses again only when this is another one.
   void PasteSpecial(std::u16string_view cell, std::u16string_view clipboardText) override {
-    Do({u"pasteSpecial", std::u16string(cell), std::u16string(clipboardText)});
+    if (!prepared_.empty() && clipboardText == prepared_) Do({u"pasteSpecial", std::u16string(cell)});
+    else Do({u"pasteSpecial", std::u16string(cell), std::u16string(clipboardText)});
   }
   void Save() override { Do({u"save"}); }
   void SaveAs(std::u16string_view path) override { Do({u"saveAs", std::u16string(path)}); }
@@ -175,14 +178,20 @@ class HelperApplication : public platform::SpreadsheetApplication {
  private:
   std::u16string Do(const OfficeMessage& request) { return helper_->Call(request); }
   std::unique_ptr<HelperConnection> helper_;
+  std::u16string prepared_;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::SpreadsheetApplication> OfficeHelperSpreadsheets::Start() {
+std::unique_ptr<platform::SpreadsheetApplication> OfficeHelperSpreadsheets::Start(std::u16string_view pasteText) {
   auto helper = std::make_unique<HelperConnection>(helper_, officeLibraries_, patience_);
+  // The helper starts the office as soon as it runs: the table crosses and is made into
+  // cells while the office starts, instead of after. The copy kept to recognise the
+  // paste is made meanwhile too.
+  std::u16string prepared(pasteText);
+  if (!prepared.empty()) helper->Call({u"prepare", prepared});
   helper->Call({u"start"});
-  return std::make_unique<HelperApplication>(std::move(helper));
+  return std::make_unique<HelperApplication>(std::move(helper), std::move(prepared));
 }
 
 }  // namespace vexlo::linux_backend

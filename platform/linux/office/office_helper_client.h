@@ -23,7 +23,7 @@ class OfficeHelperSpreadsheets : public platform::Spreadsheets {
   OfficeHelperSpreadsheets(std::filesystem::path helper, std::filesystem::path officeLibraries,
                            std::chrono::milliseconds patience = std::chrono::minutes(5))
       : helper_(std::move(helper)), officeLibraries_(std::move(officeLibraries)), patience_(patience) {}
-  std::unique_ptr<platform::SpreadsheetApplication> Start() override;
+  std::unique_ptr<platform::SpreadsheetApplication> Start(std::u16string_view pasteText) override;
 
  private:
   std::filesystem::path helper_;

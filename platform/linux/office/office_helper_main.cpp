@@ -1,8 +1,10 @@
 // vexlo-office: the spreadsheet export's office, out of the main program. The program
 // starts it for an export and sends it one request per member of the application
 // (office_wire.h) on its standard input, reading the replies on its standard output;
-// the end of its input releases the application and ends the helper. A shown
-// office stays open under the user's control after the helper has gone.
+// the end of its input releases the application and ends the helper. The office is
+// started as the helper starts; "prepare" hands over the table to paste meanwhile, and a
+// "pasteSpecial" without a text then pastes that table. A shown office stays open under
+// the user's control after the helper has gone.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -46,24 +48,37 @@ std::u16string Flag(bool value) { return value ? u"1" : u"0"; }
 
 class Helper {
  public:
+  Helper() { spreadsheets_.Launch(); }
+
   // The result of one request; throws what the application throws.
   std::u16string Answer(const OfficeMessage& request) {
     const std::u16string& name = request.at(0);
-    if (name == u"start") {
-      if (application_) throw SpreadsheetError("the office is already started");
-      application_ = spreadsheets_.Start();
-      return {};
-    }
     auto arg = [&](size_t k) -> const std::u16string& {
       if (k >= request.size()) throw SpreadsheetError(ToUtf8(name) + ": an argument is missing");
       return request[k];
+    };
+    if (name == u"prepare") {
+      if (application_) throw SpreadsheetError("prepare: the office is already started");
+      prepared_ = arg(1);
+      spreadsheets_.Prepare(prepared_);
+      return {};
+    }
+    if (name == u"start") {
+      if (application_) throw SpreadsheetError("the office is already started");
+      application_ = spreadsheets_.Start(prepared_);
+      return {};
+    }
+    const auto pasteText = [&]() -> const std::u16string& {
+      if (request.size() > 2) return arg(2);
+      if (prepared_.empty()) throw SpreadsheetError("pasteSpecial: no table was prepared");
+      return prepared_;
     };
     SpreadsheetApplication& app = Application();
     const std::map<std::u16string, std::function<std::u16string()>> members = {
         {u"open", [&] { return app.OpenWorkbook(arg(1)), std::u16string(); }},
         {u"add", [&] { return app.AddWorkbook(), std::u16string(); }},
         {u"insertRows", [&] { return app.InsertRows(Number(arg(1)), Number(arg(2))), std::u16string(); }},
-        {u"pasteSpecial", [&] { return app.PasteSpecial(arg(1), arg(2)), std::u16string(); }},
+        {u"pasteSpecial", [&] { return app.PasteSpecial(arg(1), pasteText()), std::u16string(); }},
         {u"save", [&] { return app.Save(), std::u16string(); }},
         {u"saveAs", [&] { return app.SaveAs(arg(1)), std::u16string(); }},
         {u"markSaved", [&] { return Flag(app.MarkSaved()); }},
@@ -90,6 +105,7 @@ class Helper {
   }
 
   UnoSpreadsheets spreadsheets_{DefaultOfficeSettings()};
+  std::u16string prepared_;
   std::unique_ptr<SpreadsheetApplication> application_;
 };
 

@@ -48,15 +48,16 @@ bool ProfileInUse(const fs::path& profile) {
 // that this version has been seen, which only its full user interface does. Seconds
 // per export on a slow display: the profile is told so before the office starts.
 void MarkVersionSeen(const fs::path& program, const fs::path& profile) {
+  const fs::path file = profile / "user/registrymodifications.xcu";
+  std::string items = ReadFile(file);
+  if (items.find("ooSetupLastVersion") != std::string::npos) return;
+  // Only now the office's own registry: reading its megabytes took 30 ms of every start.
   const std::string registry = ReadFile(program.parent_path().parent_path() / "share/registry/main.xcd");
   const size_t name = registry.find("oor:name=\"ooSetupVersion\">");
   const size_t begin = registry.find("<value>", name);
   const size_t end = registry.find("</value>", begin);
   if (name == std::string::npos || begin == std::string::npos || end == std::string::npos) return;
   const std::string version = registry.substr(begin + 7, end - begin - 7);
-  const fs::path file = profile / "user/registrymodifications.xcu";
-  std::string items = ReadFile(file);
-  if (items.find("ooSetupLastVersion") != std::string::npos) return;
   const std::string item = "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
                            "oor:op=\"fuse\"><value>" + version + "</value></prop></item>\n";
   const size_t close = items.rfind("</oor:items>");
@@ -159,7 +160,7 @@ bool OfficeProcess::WaitForExit(std::chrono::milliseconds timeout) {
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
 }

@@ -24,6 +24,7 @@
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -56,9 +57,31 @@
 #include "services/text.h"
 
 namespace vexlo::linux_backend {
-namespace {
 
 namespace css = com::sun::star;
+
+// A table's cells, made ready to be written while the office starts: the text, its
+// cells (which refer to the text) and their values in slices of rows.
+struct PreparedTable {
+  explicit PreparedTable(std::u16string pasteText) : text(std::move(pasteText)) {}
+  ~PreparedTable() { Wait(); }
+  PreparedTable(const PreparedTable&) = delete;
+  PreparedTable& operator=(const PreparedTable&) = delete;
+
+  // Waits for the thread that makes the cells, if one does.
+  void Wait() {
+    if (maker.joinable()) maker.join();
+  }
+
+  const std::u16string text;
+  bool ready = false;  // made whole; otherwise the paste makes them itself
+  TableCells table;
+  std::vector<css::uno::Sequence<css::uno::Sequence<css::uno::Any>>> slices;  // none: made while writing
+  std::thread maker;
+};
+
+namespace {
+
 using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
@@ -111,6 +134,25 @@ Sequence<css::beans::PropertyValue> StoreProperties(std::u16string_view path) {
   properties[1] = Property("Overwrite", Any(true));
   if (options) properties[2] = Property("FilterOptions", Any(OUString::createFromAscii(options)));
   return properties;
+}
+
+constexpr size_t kSliceRows = 1000;
+
+// Rows [first, end) of the table as the office's cell values: a number as a double,
+// any other cell as its text, a missing cell at the end of a short row as empty text.
+Sequence<Sequence<Any>> CellData(const TableCells& table, size_t first, size_t end) {
+  Sequence<Sequence<Any>> data(static_cast<sal_Int32>(end - first));
+  for (size_t r = first; r < end; ++r) {
+    Sequence<Any> row(static_cast<sal_Int32>(table.width));
+    Any* out = row.getArray();
+    for (size_t c = 0; c < table.width; ++c) {
+      if (c >= table.cells[r].size()) out[c] <<= OUString();
+      else if (const auto number = table.cells[r][c].number) out[c] <<= *number;
+      else out[c] <<= ToOUString(table.cells[r][c].text);
+    }
+    data.getArray()[r - first] = row;
+  }
+  return data;
 }
 
 Reference<css::uno::XComponentContext> LocalContext() {
@@ -202,8 +244,9 @@ class PrintJobWatch : public cppu::WeakImplHelper1<css::view::XPrintJobListener>
 
 class UnoApplication : public platform::SpreadsheetApplication {
  public:
-  UnoApplication(std::unique_ptr<OfficeProcess> office, const OfficeSettings& settings)
-      : office_(std::move(office)), watchdog_(*office_, settings.callDeadline) {}
+  UnoApplication(std::unique_ptr<OfficeProcess> office, const OfficeSettings& settings,
+                 std::shared_ptr<PreparedTable> prepared)
+      : office_(std::move(office)), watchdog_(*office_, settings.callDeadline), prepared_(std::move(prepared)) {}
 
   ~UnoApplication() override {
     // Proxies are released while the bridge still stands; a shown office stays.
@@ -234,13 +277,27 @@ class UnoApplication : public platform::SpreadsheetApplication {
         }
       }, left);
       if (!refused) break;
-      PaintFor(std::chrono::milliseconds(100));
+      // A refused connection costs well under a millisecond: asking often tells the
+      // office's readiness within a few milliseconds instead of up to a whole pause.
+      PaintFor(std::chrono::milliseconds(5));
     }
     watchdog_.Run("starting", [&] { desktop_ = css::frame::Desktop::create(context_); });
   }
 
   void OpenWorkbook(std::u16string_view path) override { Load("Open", FileUrl(path), path); }
-  void AddWorkbook() override { Load("Add", "private:factory/scalc", u""); }
+  // A new workbook gets no window until it is shown. A window brings Calc's view, which
+  // watches the clipboard; the office's X11 clipboard thread then holds up its exit by
+  // up to a second. Without one the workbook is also made in half the time.
+  void AddWorkbook() override {
+    watchdog_.Run("Add", [&] {
+      Reference<css::frame::XLoadable> workbook(context_->getServiceManager()->createInstanceWithContext(
+                                                    "com.sun.star.sheet.SpreadsheetDocument", context_),
+                                                UNO_QUERY_THROW);
+      workbook->initNew();
+      document_.set(workbook, UNO_QUERY_THROW);
+    });
+    path_.clear();
+  }
 
   void InsertRows(int32_t row, int32_t count) override {
     if (row < 1 || count < 1) throw SpreadsheetError("Insert: no such row");
@@ -250,31 +307,63 @@ class UnoApplication : public platform::SpreadsheetApplication {
     });
   }
 
+  // The cells cross in slices of rows, written from two threads: while the office
+  // writes one slice, the next is built here (unless it was made while the office
+  // started) and read by the office's bridge on a thread of its own. The slices do not
+  // overlap, so the order they land in does not matter.
   void PasteSpecial(std::u16string_view cell, std::u16string_view clipboardText) override {
-    const TableCells table = ReadTableCells(clipboardText);
-    if (table.width == 0) return;  // nothing but empty rows
-    Sequence<Sequence<Any>> data(static_cast<sal_Int32>(table.cells.size()));
-    for (size_t r = 0; r < table.cells.size(); ++r) {
-      Sequence<Any> row(static_cast<sal_Int32>(table.width));
-      Any* out = row.getArray();
-      for (size_t c = 0; c < table.width; ++c) {
-        if (c >= table.cells[r].size()) out[c] <<= OUString();
-        else if (const auto number = table.cells[r][c].number) out[c] <<= *number;
-        else out[c] <<= ToOUString(table.cells[r][c].text);
-      }
-      data.getArray()[r] = row;
+    std::shared_ptr<PreparedTable> table = prepared_;
+    if (table && table->text == clipboardText) table->Wait();
+    if (!table || table->text != clipboardText || !table->ready) {
+      table = std::make_shared<PreparedTable>(std::u16string(clipboardText));
+      table->table = ReadTableCells(table->text);
     }
+    if (table->table.width == 0) return;  // nothing but empty rows
+    const TableCells& cells = table->table;
+    const size_t rows = cells.cells.size();
+    const size_t slices = (rows + kSliceRows - 1) / kSliceRows;
     watchdog_.Run("PasteSpecial", [&] {
       Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet();
       Reference<css::sheet::XCellRangeAddressable> start(sheet->getCellRangeByName(ToOUString(cell)), UNO_QUERY_THROW);
       const css::table::CellRangeAddress at = start->getRangeAddress();
-      Reference<css::sheet::XCellRangeData> target(
-          sheet->getCellRangeByPosition(at.StartColumn, at.StartRow,
-                                        at.StartColumn + static_cast<sal_Int32>(table.width) - 1,
-                                        at.StartRow + static_cast<sal_Int32>(table.cells.size()) - 1),
-          UNO_QUERY_THROW);
-      target->setDataArray(data);
+      const auto range = [&](size_t first, size_t end) {
+        return Reference<css::sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(at.StartColumn, at.StartRow + static_cast<sal_Int32>(first),
+                                          at.StartColumn + static_cast<sal_Int32>(cells.width) - 1,
+                                          at.StartRow + static_cast<sal_Int32>(end) - 1),
+            UNO_QUERY_THROW);
+      };
+      range(0, rows);  // a table that does not fit the sheet fails before any cell is written
+      std::atomic<size_t> next = 0;
+      const auto write = [&] {
+        for (size_t k = next++; k < slices; k = next++) {
+          const size_t first = k * kSliceRows, end = std::min(rows, first + kSliceRows);
+          if (k < table->slices.size()) range(first, end)->setDataArray(table->slices[k]);
+          else range(first, end)->setDataArray(CellData(cells, first, end));
+        }
+      };
+      std::exception_ptr failure;
+      std::thread second;
+      if (slices > 1) {
+        second = std::thread([&] {
+          try {
+            write();
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        });
+      }
+      try {
+        write();
+      } catch (...) {
+        next = slices;
+        if (second.joinable()) second.join();
+        throw;
+      }
+      if (second.joinable()) second.join();
+      if (failure) std::rethrow_exception(failure);
     });
+    table->slices.clear();  // written: the memory goes back
   }
 
   void Save() override {
@@ -403,8 +492,17 @@ class UnoApplication : public platform::SpreadsheetApplication {
     return document_;
   }
 
+  // The workbook's window; a workbook made without one is given a hidden one here.
   Reference<css::frame::XFrame> Frame() {
     Reference<css::frame::XController> controller = Document()->getCurrentController();
+    if (!controller.is()) {
+      Sequence<css::beans::PropertyValue> properties(2);
+      properties[0] = Property("Model", Any(document_));
+      properties[1] = Property("Hidden", Any(true));
+      Reference<css::frame::XComponentLoader>(desktop_, UNO_QUERY_THROW)
+          ->loadComponentFromURL("private:object", "_blank", 0, properties);
+      controller = Document()->getCurrentController();
+    }
     if (!controller.is()) throw SpreadsheetError("the workbook has no window");
     return controller->getFrame();
   }
@@ -424,6 +522,7 @@ class UnoApplication : public platform::SpreadsheetApplication {
   Reference<css::frame::XModel> document_;
   std::u16string path_;
   bool shown_ = false;
+  std::shared_ptr<PreparedTable> prepared_;  // the table the office was started for
 };
 
 }  // namespace
@@ -438,11 +537,45 @@ OfficeSettings DefaultOfficeSettings() {
   return settings;
 }
 
-std::unique_ptr<platform::SpreadsheetApplication> UnoSpreadsheets::Start() {
+UnoSpreadsheets::UnoSpreadsheets(OfficeSettings settings) : settings_(std::move(settings)) {}
+
+UnoSpreadsheets::~UnoSpreadsheets() = default;
+
+void UnoSpreadsheets::Launch() {
+  if (launched_) return;
+  try {
+    launched_ = std::make_unique<OfficeProcess>(settings_.program, settings_.profileRoot);
+    launchFailure_.clear();
+  } catch (const std::exception& error) {
+    launchFailure_ = error.what();
+  }
+}
+
+void UnoSpreadsheets::Prepare(std::u16string pasteText) {
+  auto table = std::make_shared<PreparedTable>(std::move(pasteText));
+  table->maker = std::thread([&made = *table] {
+    try {
+      made.table = ReadTableCells(made.text);
+      const size_t rows = made.table.width == 0 ? 0 : made.table.cells.size();
+      for (size_t first = 0; first < rows; first += kSliceRows) {
+        made.slices.push_back(CellData(made.table, first, std::min(rows, first + kSliceRows)));
+      }
+      made.ready = true;
+    } catch (const std::exception& error) {
+      g_debug("the table could not be prepared: %s", error.what());
+      made.slices.clear();
+    }
+  });
+  prepared_ = std::move(table);
+}
+
+std::unique_ptr<platform::SpreadsheetApplication> UnoSpreadsheets::Start(std::u16string_view pasteText) {
   std::string failure;
   try {
-    auto application = std::make_unique<UnoApplication>(
-        std::make_unique<OfficeProcess>(settings_.program, settings_.profileRoot), settings_);
+    Launch();
+    if (!launched_) throw std::runtime_error(launchFailure_);
+    std::shared_ptr<PreparedTable> prepared = prepared_ && prepared_->text == pasteText ? prepared_ : nullptr;
+    auto application = std::make_unique<UnoApplication>(std::move(launched_), settings_, std::move(prepared));
     application->Connect(settings_.startDeadline);
     return application;
   } catch (const css::uno::Exception& error) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/spreadsheet.h"
 
@@ -30,13 +31,25 @@ struct OfficeSettings {
 // $VEXLO_OFFICE_START_SECONDS when set; profiles under the cache folder.
 OfficeSettings DefaultOfficeSettings();
 
+struct PreparedTable;
+class OfficeProcess;
+
 class UnoSpreadsheets : public platform::Spreadsheets {
  public:
-  explicit UnoSpreadsheets(OfficeSettings settings) : settings_(std::move(settings)) {}
-  std::unique_ptr<platform::SpreadsheetApplication> Start() override;
+  explicit UnoSpreadsheets(OfficeSettings settings);
+  ~UnoSpreadsheets() override;
+  // Starts the office process now, so that it gets ready while the export's other
+  // work goes on; Start connects to it. Start reports a failure to start it.
+  void Launch();
+  // Makes the cells of a table PasteSpecial is going to be given, on a thread of its own.
+  void Prepare(std::u16string pasteText);
+  std::unique_ptr<platform::SpreadsheetApplication> Start(std::u16string_view pasteText) override;
 
  private:
   OfficeSettings settings_;
+  std::unique_ptr<OfficeProcess> launched_;
+  std::string launchFailure_;
+  std::shared_ptr<PreparedTable> prepared_;
 };
 
 }  // namespace vexlo::linux_backend
