@@ -20,8 +20,6 @@ using platform::kStartClientWidth;
 // after its last report that ends the wait.
 constexpr int kAnswerMilliseconds = 1000;
 constexpr gint64 kQuietMicroseconds = 150 * 1000;
-// Marks the one-shot handler that reports the start-up panel's first paint.
-constexpr char kFirstPaint[] = "first paint";
 
 constexpr const char* kStyle =
     "window.vexlo-main { background-color: #ffffff; }"
@@ -164,13 +162,15 @@ GtkMainWindow::GtkMainWindow() {
                    }),
                    nullptr);
   // How soon the user sees the program: the benchmark reads this line (G_MESSAGES_DEBUG=vexlo-timing).
-  g_signal_connect_after(pnlStart_, "draw", G_CALLBACK(+[](GtkWidget* panel, cairo_t*, gpointer) {
+  firstPaint_ = g_signal_connect_after(pnlStart_, "draw", G_CALLBACK(+[](GtkWidget* panel, cairo_t*, gpointer data) {
                            g_log("vexlo-timing", G_LOG_LEVEL_DEBUG, "start-up panel painted at %" G_GINT64_FORMAT
                                  " us (monotonic)", g_get_monotonic_time());
-                           g_signal_handlers_disconnect_by_data(panel, const_cast<char*>(kFirstPaint));
+                           auto* self = static_cast<GtkMainWindow*>(data);
+                           self->startPanelPainted_ = true;
+                           g_signal_handler_disconnect(panel, self->firstPaint_);
                            return FALSE;
                          }),
-                         const_cast<char*>(kFirstPaint));
+                         this);
   lbLoad_ = Put(pnlStart_, gtk_label_new("\u25AA"), 328, 168, 328, 16);
   gtk_label_set_justify(GTK_LABEL(lbLoad_), GTK_JUSTIFY_CENTER);
   gtk_style_context_add_class(gtk_widget_get_style_context(lbLoad_), "vexlo-progress");
@@ -223,6 +223,16 @@ gboolean GtkMainWindow::DrawStartPicture(GtkWidget* widget, cairo_t* cr, gpointe
 void GtkMainWindow::SetBrowserWidget(GtkWidget* browser) {
   gtk_container_add(GTK_CONTAINER(pnlWeb_), browser);
   gtk_widget_set_size_request(browser, 216, 88);
+  gtk_widget_show(browser);
+  // The page gets the keys, as it would have had the window been shown with it.
+  if (gtk_window_get_focus(GTK_WINDOW(window_)) == nullptr) gtk_widget_grab_focus(browser);
+}
+
+void GtkMainWindow::WaitUntilStartPanelPainted() {
+  WaitUntil([this] { return startPanelPainted_ || window_ == nullptr || !gtk_widget_get_visible(window_); },
+            kAnswerMilliseconds);
+  // What the panel drew reaches the X server before the program goes on.
+  gdk_display_flush(gdk_display_get_default());
 }
 
 gboolean GtkMainWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
@@ -602,7 +612,8 @@ void GtkMainWindow::DestroyAndQuit() {
   CloseSplash();
   if (window_) gtk_widget_destroy(window_);
   window_ = nullptr;
-  gtk_main_quit();
+  // Closed during the start, before the main loop runs: the program sees Closed().
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 }  // namespace vexlo::linux_backend

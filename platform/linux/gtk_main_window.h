@@ -36,8 +36,13 @@ class GtkMainWindow : public platform::MainWindowView {
   void Connect(Events events) { events_ = std::move(events); }
   ~GtkMainWindow() override;
 
-  // Puts the browser widget into the browser panel.
+  // Puts the browser widget into the browser panel, also once the window is shown.
   void SetBrowserWidget(GtkWidget* browser);
+  // Runs the main loop until the start-up panel has been painted, at most a second;
+  // at once when the window is kept out of sight or has been closed.
+  void WaitUntilStartPanelPainted();
+  // Whether the window has gone for good (DestroyAndQuit).
+  bool Closed() const { return window_ == nullptr; }
   // The mouse button, place and time of the last press on the page, for the move verb.
   void NotePress(const GdkEventButton& press);
   GtkWindow* Window() const { return GTK_WINDOW(window_); }
@@ -108,6 +113,8 @@ class GtkMainWindow : public platform::MainWindowView {
   GtkWidget* splash_ = nullptr;
   bool outOfSight_ = false;
   GtkWidget* window_ = nullptr;
+  gulong firstPaint_ = 0;  // the handler that notes the start-up panel's first paint
+  bool startPanelPainted_ = false;
   GtkWidget* client_ = nullptr;  // lays the panels out at exact pixels and clips them
   GtkWidget* pnlWeb_ = nullptr;
   GtkWidget* pnlStart_ = nullptr;

@@ -1,4 +1,5 @@
 // The program's entry on Linux: GTK on X11, the browser and its bridge, TFmMain.
+// The window with its start-up panel is on the screen before the web engine loads.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/linux/bridge_server.h"
 #include "platform/linux/curl_downloader.h"
 #include "platform/linux/desktop_tray.h"
+#include "platform/linux/engine_browser.h"
 #include "platform/linux/gio_shell.h"
 #include "platform/linux/gtk_file_dialogs.h"
 #include "platform/linux/gtk_main_window.h"
@@ -21,9 +23,6 @@
 #include "platform/linux/service_conf.h"
 #include "platform/linux/software_rendering.h"
 #include "platform/linux/sqlite_value_store.h"
-#include "platform/linux/webkit_browser.h"
-#include "platform/linux/webkit_new_windows.h"
-#include "platform/linux/webkit_web_cache.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_hotkeys.h"
@@ -91,19 +90,7 @@ int Run(int argc, char** argv) {
   GtkMainWindow window;
   BridgeServer bridge(service.Origin());
   const PrivateParts parts = FindPrivateParts(std::filesystem::read_symlink("/proc/self/exe"), VEXLO_PRIVATE_FROM_BIN);
-  WebKitBrowser browser(bridge, parts.extensionFolder.string());
-  const char* inspector = std::getenv("VEXLO_INSPECTOR");
-  if (options.inspector || (inspector && std::string_view(inspector) == "1")) {
-    webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(browser.View()), TRUE);
-    g_debug("the web inspector is on");
-  }
-  window.SetBrowserWidget(browser.Widget());
-  g_signal_connect(browser.Widget(), "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* press, gpointer w) {
-                     static_cast<GtkMainWindow*>(w)->NotePress(*press);
-                     return FALSE;
-                   }),
-                   &window);
-
+  EngineBrowser browser(bridge);
   auto post = [](CallGate::Task task) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
@@ -117,19 +104,14 @@ int Run(int argc, char** argv) {
   GtkFileDialogs dialogs(window.Window());
   CurlDownloader downloader;
   GioShell shell;
-  WebKitNewWindows newWindows(browser.View(), service.Origin(), shell);
   X11Desktop desktop(GTK_WIDGET(window.Window()));
   X11HotKeys hotKeys;
   XdgAutostart autostart;
-  // WebKit names records by host without an IPv6 address's brackets.
-  std::string host = service.host;
-  if (host.starts_with('[')) host = host.substr(1, host.size() - 2);
-  WebKitWebCache webCache(browser.View(), host);
   OfficeHelperSpreadsheets spreadsheets(parts.officeHelper, VEXLO_OFFICE_LIBRARIES);
   DesktopTray tray;
   TFmMain fmMain(TFmMain::Services{window, browser, store,
                                    {folders, files, dialogs, downloader, shell, desktop, spreadsheets},
-                                   desktop, hotKeys, autostart, webCache, tray, post},
+                                   desktop, hotKeys, autostart, browser, tray, post},
                  service.StartPage());
 
   // Only now that the form exists may the views reach it.
@@ -144,6 +126,29 @@ int Run(int argc, char** argv) {
   hotKeys.Connect([&](int32_t modifiers, int32_t key) { fmMain.HotKeyPressed(modifiers, key); });
   fmMain.FormCreate();
   window.ShowWindow();
+  window.WaitUntilStartPanelPainted();
+  if (window.Closed()) return 0;  // the user closed it on the start-up panel
+
+  EngineSettings engine;
+  engine.extensionFolder = parts.extensionFolder.string();
+  engine.dataFolder = (DataHome() / "vexlo" / "webkit").string();
+  engine.cacheFolder = (CacheHome() / "vexlo" / "webkit").string();
+  engine.trustedOrigin = service.Origin();
+  // WebKit names records by host without an IPv6 address's brackets.
+  engine.serviceHost = service.host;
+  if (engine.serviceHost.starts_with('[')) {
+    engine.serviceHost = engine.serviceHost.substr(1, engine.serviceHost.size() - 2);
+  }
+  engine.shell = &shell;
+  const char* inspector = std::getenv("VEXLO_INSPECTOR");
+  engine.inspector = options.inspector || (inspector && std::string_view(inspector) == "1");
+  browser.Load(parts.engineModule, std::move(engine));
+  window.SetBrowserWidget(browser.Widget());
+  g_signal_connect(browser.Widget(), "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* press, gpointer w) {
+                     static_cast<GtkMainWindow*>(w)->NotePress(*press);
+                     return FALSE;
+                   }),
+                   &window);
   gtk_main();
   return 0;
 }

@@ -7,7 +7,7 @@ PrivateParts FindPrivateParts(const std::filesystem::path& program, const std::f
   std::filesystem::path parts = (folder / fromBinToPrivate).lexically_normal();
   std::error_code ignored;
   if (!std::filesystem::is_directory(parts / "webext", ignored)) parts = folder;
-  return {parts / "webext", parts / "vexlo-office"};
+  return {parts / "libvexlo-engine.so", parts / "webext", parts / "vexlo-office"};
 }
 
 }  // namespace vexlo::linux_backend

@@ -1,7 +1,7 @@
-// Where the program finds its private parts: the web-process extension's folder and
-// the office helper. Installed, they are in a private library folder found from the
-// program's own place (the install prefix, wherever it was unpacked); in the build
-// tree they sit beside the program.
+// Where the program finds its private parts: the web engine's module, the web-process
+// extension's folder and the office helper. Installed, they are in a private library
+// folder found from the program's own place (the install prefix, wherever it was
+// unpacked); in the build tree they sit beside the program.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 namespace vexlo::linux_backend {
 
 struct PrivateParts {
+  std::filesystem::path engineModule;
   std::filesystem::path extensionFolder;
   std::filesystem::path officeHelper;
 };

@@ -16,6 +16,7 @@ TEST_F(Limits, DelNeverDeletesTheRunningProgram) {
   fs::copy_file(VEXLO_PROGRAM, folder + "vexlo");
   fs::permissions(folder + "vexlo", fs::perms::owner_all);
   fs::create_directory_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "webext", folder + "webext");
+  fs::create_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "libvexlo-engine.so", folder + "libvexlo-engine.so");
   fs::create_symlink(folder + "vexlo", temp_.path() + "/vexlo-link");
   std::ofstream(reports_ + "/link") << temp_.path() + "/vexlo-link";
   program_ = folder + "vexlo";

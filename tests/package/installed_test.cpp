@@ -50,6 +50,7 @@ TEST(Package, HoldsTheProgramItsPrivatePartsAndWhatTheDesktopNeeds) {
   const char* files[] = {
       "usr/bin/vexlo",
       "usr/bin/vexlo-store",
+      "usr/lib/vexlo/libvexlo-engine.so",
       "usr/lib/vexlo/webext/libvexlo-webext.so",
       "usr/lib/vexlo/vexlo-office",
       "usr/share/applications/vexlo.desktop",
@@ -68,6 +69,9 @@ TEST(Package, HoldsTheProgramItsPrivatePartsAndWhatTheDesktopNeeds) {
   // The program itself loads no office library; only the helper does.
   EXPECT_EQ(Shell("ldd " + Root() + "/usr/bin/vexlo | grep -c uno_ || true"), "0");
   EXPECT_NE(Shell("ldd " + Root() + "/usr/lib/vexlo/vexlo-office | grep -c uno_sal || true"), "0");
+  // Nor the web engine, which its module brings once the start-up panel is painted.
+  EXPECT_EQ(Shell("ldd " + Root() + "/usr/bin/vexlo | grep -c libwebkit2gtk || true"), "0");
+  EXPECT_NE(Shell("ldd " + Root() + "/usr/lib/vexlo/libvexlo-engine.so | grep -c libwebkit2gtk || true"), "0");
 }
 
 TEST(Package, TheCommandLineAnswersLikeADesktopProgram) {

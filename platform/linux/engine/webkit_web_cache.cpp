@@ -1,4 +1,4 @@
-#include "platform/linux/webkit_web_cache.h"
+#include "platform/linux/engine/webkit_web_cache.h"
 
 #include "platform/linux/main_loop.h"
 #include "services/web_data_records.h"

@@ -1,8 +1,6 @@
-#include "platform/linux/webkit_browser.h"
+#include "platform/linux/engine/webkit_browser.h"
 
 #include <string_view>
-
-#include "platform/linux/xdg_folders.h"
 
 namespace vexlo::linux_backend {
 namespace {
@@ -28,20 +26,19 @@ void KeepTimersAtFullSpeed(WebKitSettings* settings) {
 
 }  // namespace
 
-WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionFolder) : bridge_(bridge) {
-  const std::string data = (DataHome() / "vexlo" / "webkit").string();
-  const std::string cache = (CacheHome() / "vexlo" / "webkit").string();
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+WebKitBrowser::WebKitBrowser(const EngineSettings& settings) {
+  WebKitWebsiteDataManager* manager =
+      webkit_website_data_manager_new("base-data-directory", settings.dataFolder.c_str(), "base-cache-directory",
+                                      settings.cacheFolder.c_str(), nullptr);
   webkit_website_data_manager_set_tls_errors_policy(manager, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  webkit_web_context_set_web_extensions_directory(context, extensionFolder.c_str());
+  webkit_web_context_set_web_extensions_directory(context, settings.extensionFolder.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new("(sss)", bridge.SocketPath().c_str(), bridge.Token().c_str(),
-                             bridge.TrustedOrigin().c_str()));
-  webkit_web_context_add_path_to_sandbox(context, bridge.Folder().c_str(), FALSE);
-  webkit_web_context_add_path_to_sandbox(context, extensionFolder.c_str(), TRUE);
+      context, g_variant_new("(sss)", settings.bridgeSocket.c_str(), settings.bridgeToken.c_str(),
+                             settings.trustedOrigin.c_str()));
+  webkit_web_context_add_path_to_sandbox(context, settings.bridgeFolder.c_str(), FALSE);
+  webkit_web_context_add_path_to_sandbox(context, settings.extensionFolder.c_str(), TRUE);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -53,13 +50,14 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(context);
   g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  KeepTimersAtFullSpeed(settings);
+  WebKitSettings* viewSettings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_hardware_acceleration_policy(viewSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(viewSettings, settings.inspector);
+  if (settings.inspector) g_debug("the web inspector is on");
+  KeepTimersAtFullSpeed(viewSettings);
   // The page opens its windows from script as well as from clicks; where they go is
   // decided by the new-window handler.
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(viewSettings, TRUE);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
@@ -67,11 +65,9 @@ WebKitBrowser::WebKitBrowser(BridgeServer& bridge, const std::string& extensionF
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   // The window that holds the view destroys it; a call after that has no page to come from.
   g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-  bridge_.ServeOnlyPage([this] { return view_ ? webkit_web_view_get_page_id(view_) : 0; });
 }
 
 WebKitBrowser::~WebKitBrowser() {
-  bridge_.ServeOnlyPage(nullptr);
   if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
 }
 
@@ -124,18 +120,5 @@ void WebKitBrowser::Reload() {
     webkit_web_view_load_uri(view_, requested_.c_str());
   }
 }
-
-std::u16string WebKitBrowser::ReadPageVariable(std::u16string_view name) {
-  try {
-    auto value = bridge_.ReadVariable(name);
-    g_debug("read the page's variable");
-    return value;
-  } catch (const std::exception& error) {
-    g_debug("reading the page's variable failed: %s", error.what());
-    throw;
-  }
-}
-
-void WebKitBrowser::CallPageFunction(std::u16string_view name) { bridge_.CallFunction(name); }
 
 }  // namespace vexlo::linux_backend

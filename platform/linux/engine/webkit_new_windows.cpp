@@ -1,4 +1,4 @@
-#include "platform/linux/webkit_new_windows.h"
+#include "platform/linux/engine/webkit_new_windows.h"
 
 #include <exception>
 #include <string_view>
