@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -55,6 +56,18 @@ inline std::string Shell(const std::string& command) {
   std::string line = shell.ReadLine();
   shell.Wait();
   return line;
+}
+
+// A copy of the program in folder (made for it), and links to the private parts of the
+// build tree that are named (for instance "webext", "libvexlo-engine.so"); its path.
+inline std::string CopyOfTheProgram(const std::string& folder, std::initializer_list<const char*> parts) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  const std::string program = folder + "/vexlo";
+  fs::copy_file(VEXLO_PROGRAM, program);
+  fs::permissions(program, fs::perms::owner_all);
+  for (const char* part : parts) fs::create_symlink(fs::path(VEXLO_PROGRAM).parent_path() / part, folder + "/" + part);
+  return program;
 }
 
 class HostFixture : public ::testing::Test {

@@ -102,19 +102,14 @@ TEST_F(Host, APlainHttpServiceElsewhereIsRefused) {
 
 // A broken installation is said, not a window left without its page.
 TEST_F(Host, WithoutItsEngineModuleItSaysSoAndEnds) {
-  const std::string folder = temp_.path() + "/program/";
-  fs::create_directories(folder);
-  fs::copy_file(VEXLO_PROGRAM, folder + "vexlo");
-  fs::permissions(folder + "vexlo", fs::perms::owner_all);
-  fs::create_directory_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "webext", folder + "webext");
+  const std::string program = CopyOfTheProgram(temp_.path() + "/program", {"webext"});
   const std::string errors = temp_.path() + "/stderr";
   host_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/bin/sh", "-c", "exec " + folder + "vexlo 2>" + errors},
+      std::vector<std::string>{"/bin/sh", "-c", "exec " + program + " 2>" + errors},
       std::vector<std::string>{"VEXLO_SERVICE_URL=http://127.0.0.1:9", "XDG_CONFIG_HOME=" + temp_.path() + "/config",
                                "XDG_DATA_HOME=" + temp_.path() + "/data", "XDG_CACHE_HOME=" + temp_.path() + "/cache"});
   EXPECT_EQ(WaitForExit(), 1);
-  std::ifstream in(errors);
-  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string said = ReadFile(errors);
   EXPECT_NE(said.find("vexlo: cannot load the web engine: "), std::string::npos) << said;
   EXPECT_NE(said.find("libvexlo-engine.so"), std::string::npos) << said;
 }

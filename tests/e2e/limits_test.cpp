@@ -11,20 +11,14 @@ class Limits : public HostFixture {};
 
 TEST_F(Limits, DelNeverDeletesTheRunningProgram) {
   // A copy of the program, since the fault this guards against deletes it.
-  const std::string folder = temp_.path() + "/program/";
-  fs::create_directories(folder);
-  fs::copy_file(VEXLO_PROGRAM, folder + "vexlo");
-  fs::permissions(folder + "vexlo", fs::perms::owner_all);
-  fs::create_directory_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "webext", folder + "webext");
-  fs::create_symlink(fs::path(VEXLO_PROGRAM).parent_path() / "libvexlo-engine.so", folder + "libvexlo-engine.so");
-  fs::create_symlink(folder + "vexlo", temp_.path() + "/vexlo-link");
+  program_ = CopyOfTheProgram(temp_.path() + "/program", {"webext", "libvexlo-engine.so"});
+  fs::create_symlink(program_, temp_.path() + "/vexlo-link");
   std::ofstream(reports_ + "/link") << temp_.path() + "/vexlo-link";
-  program_ = folder + "vexlo";
 
   Start(Serve("handover"));
   auto report = WaitForReport("handover");
   ASSERT_TRUE(report) << "the page never reported";
-  EXPECT_TRUE(fs::exists(folder + "vexlo")) << "del deleted the running program";
+  EXPECT_TRUE(fs::exists(program_)) << "del deleted the running program";
   const Report expected = {
       {"path-after-del", "\"\""}, {"isrun-after-del", "true"},  // handed over to this copy, which is still there
       {"path-after-link-del", "\"\""}, {"isrun-after-link-del", "false"},
