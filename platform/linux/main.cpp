@@ -90,6 +90,7 @@ int Run(int argc, char** argv) {
   GtkMainWindow window;
   BridgeServer bridge(service.Origin());
   const PrivateParts parts = FindPrivateParts(std::filesystem::read_symlink("/proc/self/exe"), VEXLO_PRIVATE_FROM_BIN);
+  GioShell shell;  // before the browser, whose new windows open addresses through it
   EngineBrowser browser(bridge);
   auto post = [](CallGate::Task task) {
     g_idle_add_full(
@@ -103,7 +104,6 @@ int Run(int argc, char** argv) {
   PosixFileSystem files;
   GtkFileDialogs dialogs(window.Window());
   CurlDownloader downloader;
-  GioShell shell;
   X11Desktop desktop(GTK_WIDGET(window.Window()));
   X11HotKeys hotKeys;
   XdgAutostart autostart;
